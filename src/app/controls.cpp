@@ -1,0 +1,169 @@
+#include "controls.h"
+
+#include "problemreporter.h"
+#include "twips.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace rtk {
+
+namespace {
+
+// Lays out one caption the way a label wraps it; calls `draw` for each line that starts
+// above `maxHeight`.
+template <typename Draw>
+void layoutCaption(const QString& caption, const QFont& font, int width, int maxHeight,
+                   Draw draw) {
+    const QFontMetricsF metrics(font);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTabStopDistance(8 * metrics.averageCharWidth());
+    const qreal lineHeight = metrics.height();
+    qreal y = 0;
+    QString text = caption;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QString& paragraph : text.split('\n')) {
+        if (y >= maxHeight)
+            return;
+        if (paragraph.isEmpty()) {
+            y += lineHeight;
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, 0));
+            if (y >= maxHeight)
+                break;
+            draw(layout, line, y, paragraph.mid(line.textStart(), line.textLength()));
+            y += lineHeight;
+        }
+        layout.endLayout();
+    }
+}
+
+} // namespace
+
+TextLabel::TextLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TextLabel::setTransparent(bool transparent) {
+    transparent_ = transparent;
+    update();
+}
+
+void TextLabel::setBackgroundColour(const QColor& colour) {
+    background_ = colour;
+    update();
+}
+
+void TextLabel::setTextColour(const QColor& colour) {
+    foreground_ = colour;
+    update();
+}
+
+QStringList TextLabel::wrappedLines() const {
+    QStringList lines;
+    layoutCaption(text(), font(), width(), height(),
+                  [&](QTextLayout&, const QTextLine&, qreal, const QString& lineText) {
+                      lines.append(lineText);
+                  });
+    return lines;
+}
+
+void TextLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    if (!transparent_)
+        painter.fillRect(rect(), background_);
+    painter.setPen(foreground_);
+    layoutCaption(text(), font(), width(), height(),
+                  [&](QTextLayout&, const QTextLine& line, qreal y, const QString&) {
+                      line.draw(&painter, QPointF(0, y));
+                  });
+}
+
+PictureSurface::PictureSurface(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+}
+
+void PictureSurface::setPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+}
+
+void PictureSurface::setBackgroundColour(const QColor& colour) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colour);
+    setPalette(palette);
+}
+
+void PictureSurface::paintEvent(QPaintEvent*) {
+    if (picture_.isNull())
+        return;
+    QPainter painter(this);
+    // One picture pixel to one logical pixel: the picture is never scaled to the box.
+    painter.drawImage(QPointF(0, 0), picture_);
+}
+
+void PictureSurface::mousePressEvent(QMouseEvent* event) {
+    emit pressed();
+    event->accept();
+}
+
+void PictureSurface::mouseReleaseEvent(QMouseEvent* event) {
+    emit released(event->button(), event->modifiers(), event->position());
+    event->accept();
+}
+
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent), surface_(new PictureSurface(this)) {
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setLineWidth(BorderPixels);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(surface_, &PictureSurface::pressed, this, [this] {
+        pressedInside_ = true;
+        setFocus(Qt::MouseFocusReason);
+    });
+    connect(surface_, &PictureSurface::released, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pixels) {
+                const bool click = pressedInside_ && surface_->rect().contains(pixels.toPoint());
+                pressedInside_ = false;
+                emit mouseUp(button, modifiers, pixelsToTwips(pixels));
+                if (click && button == Qt::LeftButton)
+                    emit clicked();
+            });
+}
+
+bool PictureBox::loadPictureFile(const QString& fileName) {
+    QImageReader reader(fileName);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        const QString problem =
+            QFileInfo::exists(fileName)
+                ? QObject::tr("файл повреждён или не является рисунком (%1)")
+                      .arg(reader.errorString())
+                : QObject::tr("файл не найден в папке программы");
+        ProblemReporter::instance().report(
+            fileName, QObject::tr("Не удаётся показать рисунок «%1»: %2.").arg(fileName, problem));
+        return false;
+    }
+    setPicture(image);
+    pictureName_ = fileName;
+    return true;
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    surface_->setGeometry(contentsRect());
+}
+
+} // namespace rtk

@@ -1,0 +1,432 @@
+#include "questionfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+// How the items of a question file are read.
+//
+// A file is a sequence of items separated by commas or line ends and read from the front
+// in one pass. Before an item, spaces and tabs are skipped.
+//
+// A quoted item is the text up to the next double quote, commas and spaces included. The
+// item then ends at the next comma or line end, which is consumed; anything between the
+// closing quote and that separator is ignored. A text never holds a line end: a line end
+// (or the end of the file) before the closing quote ends the text there, so a forgotten
+// quote spoils one item instead of swallowing the rest of the file.
+//
+// An unquoted item runs up to the next comma or line end, which is consumed. Spaces and
+// tabs at its end don't belong to it. No characters give the empty value, so two commas
+// in a row and an empty line each give one empty item. Characters that form a decimal
+// number (an optional sign, digits with an optional decimal point, an optional exponent:
+// "007", "-40", "2.5", "1e3") give that number; anything else, including a number too
+// large for a double and items that begin with a number sign, is a text.
+//
+// A line end is a carriage return followed by a line feed, a lone line feed or a lone
+// carriage return. The end of the file ends the last item; when nothing but spaces is
+// left, there is no further item and a read fails.
+//
+// Each byte is one character of Windows-1251.
+
+namespace rtk {
+
+namespace {
+
+// Windows-1251 from 0x80 on; 0x98 has no character and reads as the replacement mark.
+constexpr std::array<char16_t, 128> Windows1251Upper = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
+    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, // C0
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, // C8
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, // D0
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, // D8
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, // E0
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, // E8
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, // F0
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, // F8
+};
+
+QString decodeWindows1251(std::string_view bytes) {
+    QString text;
+    text.reserve(qsizetype(bytes.size()));
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        text.append(QChar(code < 0x80 ? char16_t(code) : Windows1251Upper[code - 0x80]));
+    }
+    return text;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The value of `chars` when they form a decimal number, as described above.
+std::optional<double> parseNumber(std::string_view chars) {
+    std::size_t at = 0;
+    auto skipDigits = [&] {
+        const std::size_t start = at;
+        while (at < chars.size() && isDigit(chars[at]))
+            ++at;
+        return at - start;
+    };
+    if (at < chars.size() && (chars[at] == '+' || chars[at] == '-'))
+        ++at;
+    const std::size_t signEnd = at;
+    std::size_t digits = skipDigits();
+    if (at < chars.size() && chars[at] == '.') {
+        ++at;
+        digits += skipDigits();
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (at < chars.size() && (chars[at] == 'e' || chars[at] == 'E')) {
+        ++at;
+        if (at < chars.size() && (chars[at] == '+' || chars[at] == '-'))
+            ++at;
+        if (skipDigits() == 0)
+            return std::nullopt;
+    }
+    if (at != chars.size())
+        return std::nullopt;
+
+    // from_chars takes a minus sign but no plus sign.
+    const std::string_view magnitude = chars.substr(signEnd);
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(magnitude.data(), magnitude.data() + magnitude.size(), value);
+    if (error != std::errc() || end != magnitude.data() + magnitude.size())
+        return std::nullopt;
+    if (value == 0)
+        return 0.0; // no negative zero: "-0" shows as "0"
+    return chars.front() == '-' ? -value : value;
+}
+
+// Takes one item after another from the bytes of a question file.
+class ItemReader {
+public:
+    explicit ItemReader(const QByteArray& bytes) : bytes_(bytes.constData(), bytes.size()) {}
+
+    // The next item, or none when the file holds no further item.
+    std::optional<ItemValue> next() {
+        while (pos_ < bytes_.size() && isBlank(bytes_[pos_]))
+            ++pos_;
+        if (pos_ >= bytes_.size())
+            return std::nullopt;
+
+        if (bytes_[pos_] == '"') {
+            const std::size_t start = ++pos_;
+            while (pos_ < bytes_.size() && bytes_[pos_] != '"' && !isLineEnd(bytes_[pos_]))
+                ++pos_;
+            const QString text = decodeWindows1251(bytes_.substr(start, pos_ - start));
+            if (pos_ < bytes_.size() && bytes_[pos_] == '"') {
+                ++pos_;
+                skipToSeparator();
+            }
+            consumeSeparator();
+            return ItemValue::text(text);
+        }
+
+        const std::size_t start = pos_;
+        skipToSeparator();
+        std::size_t end = pos_;
+        while (end > start && isBlank(bytes_[end - 1]))
+            --end;
+        consumeSeparator();
+        if (end == start)
+            return ItemValue();
+        const std::string_view chars = bytes_.substr(start, end - start);
+        if (const std::optional<double> number = parseNumber(chars))
+            return ItemValue::number(*number);
+        return ItemValue::text(decodeWindows1251(chars));
+    }
+
+private:
+    void skipToSeparator() {
+        while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_]))
+            ++pos_;
+    }
+
+    void consumeSeparator() {
+        if (pos_ >= bytes_.size())
+            return;
+        const char separator = bytes_[pos_++];
+        if (separator == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n')
+            ++pos_;
+    }
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+// Checks a count just read. `limit` is the most that a test allows.
+ReadOutcome::Problem checkCount(const ItemValue& count, int limit, ReadOutcome::Problem tooMany) {
+    const std::optional<double> value = count.isNumber() ? count.toNumber() : std::nullopt;
+    if (!value || *value < 0 || std::floor(*value) != *value)
+        return ReadOutcome::Problem::CountNotWhole;
+    if (*value > limit)
+        return tooMany;
+    return ReadOutcome::Problem::None;
+}
+
+ReadOutcome failure(ReadOutcome::Problem problem, const QString& fileName) {
+    ReadOutcome outcome;
+    outcome.problem = problem;
+    outcome.fileName = fileName;
+    return outcome;
+}
+
+ReadOutcome endsEarly(const QString& fileName, QuestionItem item) {
+    ReadOutcome outcome = failure(ReadOutcome::Problem::EndsEarly, fileName);
+    outcome.item = item;
+    return outcome;
+}
+
+ReadOutcome badCount(ReadOutcome::Problem problem, const QString& fileName, QuestionItem item,
+                     const ItemValue& found) {
+    ReadOutcome outcome = failure(problem, fileName);
+    outcome.item = item;
+    outcome.found = found;
+    return outcome;
+}
+
+// The item that a file lacks, as the object of "ends before ..." or "в нём нет ...".
+QString missingItemText(const QuestionItem& item, MessageLanguage language) {
+    const bool russian = language == MessageLanguage::Russian;
+    switch (item.kind) {
+    case QuestionItem::Kind::QuestionCount:
+        return russian ? QStringLiteral("числа вопросов")
+                       : QStringLiteral("the number of questions");
+    case QuestionItem::Kind::OptionCount:
+        return russian ? QStringLiteral("числа вариантов ответа")
+                       : QStringLiteral("the number of options");
+    case QuestionItem::Kind::QuestionText:
+        return (russian ? QStringLiteral("текста вопроса %1")
+                        : QStringLiteral("the text of question %1"))
+            .arg(item.question);
+    case QuestionItem::Kind::OptionText:
+        return (russian ? QStringLiteral("варианта ответа %1 к вопросу %2")
+                        : QStringLiteral("option %1 of question %2"))
+            .arg(item.option)
+            .arg(item.question);
+    }
+    return {};
+}
+
+QString countName(const QuestionItem& item, MessageLanguage language) {
+    const bool questions = item.kind == QuestionItem::Kind::QuestionCount;
+    if (language == MessageLanguage::Russian)
+        return questions ? QStringLiteral("число вопросов (первый элемент файла)")
+                         : QStringLiteral("число вариантов ответа (второй элемент файла)");
+    return questions ? QStringLiteral("the number of questions (its first item)")
+                     : QStringLiteral("the number of options (its second item)");
+}
+
+QString foundText(const ItemValue& found, MessageLanguage language) {
+    const bool russian = language == MessageLanguage::Russian;
+    if (found.isEmpty())
+        return russian ? QStringLiteral("этот элемент пуст") : QStringLiteral("that item is empty");
+    if (found.isText())
+        return (russian ? QStringLiteral("там записан текст «%1»")
+                        : QStringLiteral("it holds the text \"%1\""))
+            .arg(found.displayText());
+    return (russian ? QStringLiteral("там записано число %1") : QStringLiteral("it holds %1"))
+        .arg(found.displayText());
+}
+
+} // namespace
+
+ItemValue ItemValue::number(double value) {
+    ItemValue item;
+    item.value_ = value;
+    return item;
+}
+
+ItemValue ItemValue::text(const QString& value) {
+    ItemValue item;
+    item.value_ = value;
+    return item;
+}
+
+QString ItemValue::displayText() const {
+    if (const double* number = std::get_if<double>(&value_))
+        return QString::number(*number, 'g', 15);
+    if (const QString* text = std::get_if<QString>(&value_))
+        return *text;
+    return {};
+}
+
+std::optional<double> ItemValue::toNumber() const {
+    if (const double* number = std::get_if<double>(&value_))
+        return *number;
+    if (isEmpty())
+        return 0.0;
+    return std::nullopt;
+}
+
+std::optional<qint16> wholeCount(const ItemValue& value) {
+    const std::optional<double> number = value.toNumber();
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    double rounded = std::round(*number); // halves away from zero...
+    if (std::fabs(*number - std::trunc(*number)) == 0.5)
+        rounded = 2 * std::round(*number / 2); // ...but they go to the even neighbour
+    if (rounded < std::numeric_limits<qint16>::min() ||
+        rounded > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return qint16(rounded);
+}
+
+QString ReadOutcome::message(MessageLanguage language) const {
+    const bool russian = language == MessageLanguage::Russian;
+    switch (problem) {
+    case Problem::None:
+        return {};
+    case Problem::FileMissing:
+        return (russian ? QStringLiteral("Не найден файл с вопросами «%1» (искали %2).")
+                        : QStringLiteral("The question file \"%1\" was not found (looked for %2)."))
+            .arg(fileName, detail);
+    case Problem::FileUnreadable:
+        return (russian ? QStringLiteral("Не удаётся прочитать файл с вопросами «%1»: %2.")
+                        : QStringLiteral("The question file \"%1\" cannot be read: %2."))
+            .arg(fileName, detail);
+    case Problem::FileTooLarge:
+        return (russian ? QStringLiteral("Файл с вопросами «%1» больше %2 байт — для файла с "
+                                         "вопросами это слишком много.")
+                        : QStringLiteral("The question file \"%1\" is larger than %2 bytes, far "
+                                         "too large for a question file."))
+            .arg(fileName)
+            .arg(MaxQuestionFileSize);
+    case Problem::EndsEarly:
+        return (russian ? QStringLiteral("Файл с вопросами «%1» кончается раньше времени: в нём "
+                                         "нет %2.")
+                        : QStringLiteral("The question file \"%1\" ends before %2."))
+            .arg(fileName, missingItemText(item, language));
+    case Problem::CountNotWhole:
+        return (russian ? QStringLiteral("В файле с вопросами «%1» %2 должно быть целым "
+                                         "неотрицательным числом, записанным цифрами без "
+                                         "кавычек, а %3.")
+                        : QStringLiteral("In the question file \"%1\", %2 must be a whole "
+                                         "number of zero or more written in digits without "
+                                         "quotes, but %3."))
+            .arg(fileName, countName(item, language), foundText(found, language));
+    case Problem::TooManyQuestions:
+        return (russian ? QStringLiteral("В файле с вопросами «%1» указано число вопросов %2, а "
+                                         "в тесте их может быть не больше %3.")
+                        : QStringLiteral("The question file \"%1\" announces %2 questions, but "
+                                         "a test can hold at most %3."))
+            .arg(fileName, found.displayText())
+            .arg(QuestionTables::MaxQuestions);
+    case Problem::TooManyOptions:
+        return (russian ? QStringLiteral("В файле с вопросами «%1» указано число вариантов "
+                                         "ответа %2, а у вопроса их может быть не больше %3.")
+                        : QStringLiteral("The question file \"%1\" announces %2 options for "
+                                         "each question, but a question can have at most %3."))
+            .arg(fileName, found.displayText())
+            .arg(QuestionTables::MaxOptions);
+    }
+    return {};
+}
+
+ReadOutcome readQuestionData(const QByteArray& bytes, const QString& fileName,
+                             QuestionTables& tables) {
+    using Kind = QuestionItem::Kind;
+    using Problem = ReadOutcome::Problem;
+
+    if (bytes.size() > MaxQuestionFileSize)
+        return failure(Problem::FileTooLarge, fileName);
+
+    // Everything goes into a copy, which replaces the tables only when the whole reading
+    // has succeeded, so a window never shows a half-read test.
+    QuestionTables reading = tables;
+    ItemReader reader(bytes);
+
+    const auto readInto = [&reader](ItemValue& slot) {
+        std::optional<ItemValue> item = reader.next();
+        if (item)
+            slot = std::move(*item);
+        return item.has_value();
+    };
+
+    const QuestionItem questionCountItem{Kind::QuestionCount};
+    if (!readInto(reading.questionCount))
+        return endsEarly(fileName, questionCountItem);
+    if (const Problem problem = checkCount(reading.questionCount, QuestionTables::MaxQuestions,
+                                           Problem::TooManyQuestions);
+        problem != Problem::None)
+        return badCount(problem, fileName, questionCountItem, reading.questionCount);
+
+    const QuestionItem optionCountItem{Kind::OptionCount};
+    if (!readInto(reading.optionCount))
+        return endsEarly(fileName, optionCountItem);
+    if (const Problem problem =
+            checkCount(reading.optionCount, QuestionTables::MaxOptions, Problem::TooManyOptions);
+        problem != Problem::None)
+        return badCount(problem, fileName, optionCountItem, reading.optionCount);
+
+    // Both counts are whole numbers within the tables' bounds now.
+    const int questionCount = int(*reading.questionCount.toNumber());
+    const int optionCount = int(*reading.optionCount.toNumber());
+    for (int question = 1; question <= questionCount; ++question) {
+        if (!readInto(reading.question(question)))
+            return endsEarly(fileName, {Kind::QuestionText, question});
+        for (int option = 1; option <= optionCount; ++option) {
+            if (!readInto(reading.optionText(question, option)))
+                return endsEarly(fileName, {Kind::OptionText, question, option});
+        }
+    }
+
+    tables = std::move(reading);
+    return {Problem::None, fileName, {}, {}, {}};
+}
+
+ReadOutcome readQuestionFile(const QString& fileName, QuestionTables& tables) {
+    using Problem = ReadOutcome::Problem;
+
+    QFile file(fileName);
+    if (!file.exists()) {
+        ReadOutcome outcome = failure(Problem::FileMissing, fileName);
+        outcome.detail = QFileInfo(fileName).absoluteFilePath();
+        return outcome;
+    }
+    const auto unreadable = [&] {
+        ReadOutcome outcome = failure(Problem::FileUnreadable, fileName);
+        outcome.detail = file.errorString();
+        return outcome;
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable();
+    if (!file.isSequential() && file.size() > MaxQuestionFileSize)
+        return failure(Problem::FileTooLarge, fileName);
+
+    // One byte beyond the limit tells a file that is too large, also for a device that
+    // doesn't know its size, without reading the rest of it.
+    QByteArray bytes;
+    while (bytes.size() <= MaxQuestionFileSize) {
+        const QByteArray chunk = file.read(MaxQuestionFileSize + 1 - bytes.size());
+        if (file.error() != QFileDevice::NoError)
+            return unreadable();
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    file.close();
+    return readQuestionData(bytes, fileName, tables);
+}
+
+} // namespace rtk

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "form.h"
+
+namespace rtk {
+
+// A registration window: the pupil types a name and presses the button, which opens the
+// test window; with an empty name box it shows the error window instead and stays.
+class RegistrationWindow : public Form {
+    Q_OBJECT
+public:
+    RegistrationWindow(QString errorWindow, QString testWindow);
+
+    // The Click of the registration button.
+    void registerPupil();
+
+protected:
+    void attachHandlers() override;
+
+private:
+    QString errorWindow_;
+    QString testWindow_;
+};
+
+// An error window: asks for the name; its "OK" hides it.
+class ErrorWindow : public Form {
+    Q_OBJECT
+protected:
+    void attachHandlers() override;
+};
+
+// Makes the registration, error and test windows known to the window manager.
+void registerAssessmentWindows();
+
+} // namespace rtk

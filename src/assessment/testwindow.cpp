@@ -1,0 +1,143 @@
+#include "testwindow.h"
+
+#include "controls.h"
+#include "numbertext.h"
+#include "problemreporter.h"
+#include "pupilname.h"
+#include "vbbuttons.h"
+#include "windowmanager.h"
+
+#include <QPushButton>
+
+namespace rtk {
+
+const QString TestWindow::AnswerString = QStringLiteral("31213221223121322213");
+
+TestConfiguration TestWindow::russian() {
+    return {QStringLiteral("tirna.txt"),
+            QStringLiteral("       Ваша оценка"),
+            {QStringLiteral("Отлично"), QStringLiteral("Хорошо"),
+             QStringLiteral("Удовлетворительно"), QStringLiteral("Очень плохо")},
+            false,
+            MessageLanguage::Russian};
+}
+
+TestConfiguration TestWindow::english() {
+    return {QStringLiteral("rt(k).txt"),
+            QStringLiteral("       Your estimate"),
+            {QStringLiteral("Excellent"), QStringLiteral("Good"), QStringLiteral("Bad"),
+             QStringLiteral("Very bad")},
+            true,
+            MessageLanguage::English};
+}
+
+TestWindow::TestWindow(TestConfiguration configuration)
+    : configuration_(std::move(configuration)) {}
+
+void TestWindow::attachHandlers() {
+    connect(control<QPushButton>("CmdSled"), &QPushButton::clicked, this, &TestWindow::answer);
+    connect(control<QPushButton>("CmdExit"), &QPushButton::clicked, this, &TestWindow::leave);
+}
+
+bool TestWindow::load() {
+    control("Label2")->hide();
+    control("Label3")->hide();
+    if (!prepare())
+        return false;
+    if (configuration_.showsEnglishStartPage)
+        WindowManager::instance().show(QStringLiteral("republic"));
+    return true;
+}
+
+bool TestWindow::prepare() {
+    answerString_ = AnswerString;
+    questionFileName_ = configuration_.questionFileName;
+    const ReadOutcome outcome = readQuestionFile(questionFileName_, tables_);
+    QString problem = outcome.message(configuration_.language);
+    if (outcome.ok()) {
+        // The reader takes 0 questions or options; a test needs at least one of each.
+        const bool russian = configuration_.language == MessageLanguage::Russian;
+        if (wholeCount(tables_.questionCount).value_or(0) < 1)
+            problem = russian ? QStringLiteral("В файле вопросов «%1» нет ни одного вопроса.")
+                                    .arg(questionFileName_)
+                              : QStringLiteral("The question file \"%1\" holds no question.")
+                                    .arg(questionFileName_);
+        else if (wholeCount(tables_.optionCount).value_or(0) < 1)
+            problem = russian ? QStringLiteral("В файле вопросов «%1» у вопросов нет ответов.")
+                                    .arg(questionFileName_)
+                              : QStringLiteral("The question file \"%1\" gives no options.")
+                                    .arg(questionFileName_);
+    }
+    if (!problem.isEmpty()) {
+        ProblemReporter::instance().reportAlways(problem);
+        return false;
+    }
+    correctCount_ = 0;
+    currentQuestion_ = 1;
+    showQuestion(1);
+    control<OptionButton>("Opt(0)")->setChecked(true);
+    control("CmdExit")->hide();
+    return true;
+}
+
+int TestWindow::optionCount() const { return wholeCount(tables_.optionCount).value_or(0); }
+
+void TestWindow::showQuestion(int number) {
+    control<TextLabel>("lblVopros")->setText(tables_.question(number).displayText());
+    for (int option = 1; option <= optionCount(); ++option)
+        control<OptionButton>(QStringLiteral("Opt(%1)").arg(option - 1))
+            ->setText(tables_.optionText(number, option).displayText());
+}
+
+void TestWindow::answer() {
+    const int question = currentQuestion_;
+    const int right = answerString_.at(question - 1).digitValue();
+    for (int option = 1; option <= optionCount(); ++option)
+        if (control<OptionButton>(QStringLiteral("Opt(%1)").arg(option - 1))->isChecked() &&
+            option == right)
+            correctCount_ = qint16(correctCount_ + 1);
+
+    control<TextLabel>("lblOtv")->setText(numberText(correctCount_));
+
+    if (currentQuestion_ < wholeCount(tables_.questionCount).value_or(0)) {
+        control<OptionButton>("Opt(0)")->setChecked(true);
+        currentQuestion_ = qint16(currentQuestion_ + 1);
+        showQuestion(currentQuestion_);
+    } else {
+        control("CmdSled")->hide();
+        control("CmdExit")->show();
+    }
+
+    // The grade line appears with the twentieth question: the literal 20, so a shorter
+    // test never shows it.
+    if (currentQuestion_ == 20) {
+        control("Label2")->show();
+        control("Label3")->show();
+        control<TextLabel>("Label2")->setText(pupilName() + configuration_.gradeSuffix);
+    }
+
+    auto* grade = control<TextLabel>("Label3");
+    if (correctCount_ > 18)
+        grade->setText(configuration_.grades[0]);
+    if (correctCount_ > 14 && correctCount_ < 19)
+        grade->setText(configuration_.grades[1]);
+    if (correctCount_ > 6 && correctCount_ < 15)
+        grade->setText(configuration_.grades[2]);
+    if (correctCount_ < 7)
+        grade->setText(configuration_.grades[3]);
+}
+
+void TestWindow::leave() {
+    WindowManager::instance().hide(name());
+    control("CmdSled")->show();
+    control<TextLabel>("lblOtv")->setText(QStringLiteral(" "));
+    control("Label2")->hide();
+    control("Label3")->hide();
+    if (!prepare()) {
+        // A question file broken since the test began: this window cannot serve the next
+        // pupil, so it goes; the next registration builds it afresh and reads again.
+        windowWidget()->close();
+    }
+}
+
+} // namespace rtk

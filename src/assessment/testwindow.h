@@ -1,0 +1,58 @@
+#pragma once
+
+#include "form.h"
+#include "questionfile.h"
+
+#include <array>
+
+namespace rtk {
+
+// What sets the Russian and the English test apart.
+struct TestConfiguration {
+    QString questionFileName;
+    QString gradeSuffix;           // follows the pupil's name on the grade line
+    std::array<QString, 4> grades; // best to worst
+    bool showsEnglishStartPage = false;
+    MessageLanguage language = MessageLanguage::Russian;
+};
+
+// A multiple-choice test read from its question file: one question at a time with its
+// options, a running count of right answers scored against the one answer string, the
+// grade line with the pupil's name from the twentieth question on, and an exit that
+// prepares the window for the next pupil.
+class TestWindow : public Form {
+    Q_OBJECT
+public:
+    static const QString AnswerString;
+    static TestConfiguration russian();
+    static TestConfiguration english();
+
+    explicit TestWindow(TestConfiguration configuration);
+
+    qint16 correctCount() const { return correctCount_; }
+    qint16 currentQuestion() const { return currentQuestion_; }
+    const QuestionTables& tables() const { return tables_; }
+
+    // The press of "Следующий" / "Next": scores the answer to the question on screen.
+    void answer();
+    // The press of "Выход из теста" / "Exit".
+    void leave();
+
+protected:
+    bool load() override;
+    void attachHandlers() override;
+
+private:
+    bool prepare();
+    void showQuestion(int number);
+    int optionCount() const;
+
+    TestConfiguration configuration_;
+    QString answerString_;
+    QString questionFileName_;
+    QuestionTables tables_;
+    qint16 correctCount_ = 0;
+    qint16 currentQuestion_ = 0;
+};
+
+} // namespace rtk

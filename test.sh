@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds РТ(К) and runs every test on the offscreen platform.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/install-deps.sh
+cmake -S . -B build -G Ninja
+cmake --build build
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$(nproc)"

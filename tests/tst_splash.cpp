@@ -1,0 +1,157 @@
+// Start-up: the splash window, its sliding title and its slideshow, and the click that
+// opens the Russian side. The timer's ticks are driven directly.
+
+#include "controls.h"
+#include "splashwindow.h"
+#include "testsupport.h"
+#include "twips.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+using namespace rtk;
+using test::windows;
+
+class SplashTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::prepareProgram(); }
+    void init() {
+        folder_ = std::make_unique<test::RuntimeFolder>();
+        windows().show("Form53");
+        splash_ = windows().form<SplashWindow>("Form53");
+        QVERIFY(splash_);
+    }
+    void cleanup() {
+        test::resetWindows();
+        folder_.reset();
+    }
+
+    void loadPreparesTheSlide() {
+        QCOMPARE(splash_->titleTop(), qint16(7000));
+        QCOMPARE(splash_->slideNumber(), qint16(21));
+        QVERIFY(splash_->slideFileName().isEmpty());
+        QVERIFY(!label()->isVisible());
+        QCOMPARE(splash_->caption(), QString());
+        QVERIFY(timer()->isActive());
+        QCOMPARE(timer()->interval(), 1500);
+        QCOMPARE(picture()->pictureName(), QString("Form53_Picture1.bmp"));
+        QCOMPARE(picture()->picture().size(), QSize(808, 781));
+    }
+
+    void firstTickSlidesTheTitleUp() {
+        splash_->tick();
+        QVERIFY(label()->isVisible());
+        // The last move is to 301, not 300.
+        QCOMPARE(label()->pos(), QPoint(twipsToPixels(400), twipsToPixels(301)));
+        QCOMPARE(splash_->titleTop(), qint16(300));
+        // 6700 moves, each followed by a pause of 500 passes.
+        QCOMPARE(splash_->pausePasses(), qint64(6700) * 500);
+        QCOMPARE(splash_->slideFileName(), QString("21.jpg"));
+        QCOMPARE(picture()->pictureName(), QString("21.jpg"));
+
+        splash_->tick();
+        QCOMPARE(splash_->pausePasses(), qint64(6700) * 500);
+        QCOMPARE(label()->pos(), QPoint(twipsToPixels(400), twipsToPixels(301)));
+    }
+
+    void ticksCycleThroughTheSevenPictures() {
+        QStringList shown;
+        for (int tick = 1; tick <= 15; ++tick) {
+            splash_->tick();
+            QVERIFY(splash_->slideNumber() >= 21 && splash_->slideNumber() <= 27);
+            shown.append(picture()->pictureName());
+        }
+        QCOMPARE(shown, (QStringList{"21.jpg", "22.jpg", "23.jpg", "24.jpg", "25.jpg", "26.jpg",
+                                     "27.jpg", "21.jpg", "22.jpg", "23.jpg", "24.jpg", "25.jpg",
+                                     "26.jpg", "27.jpg", "21.jpg"}));
+        QVERIFY(test::reportedProblems().isEmpty());
+    }
+
+    void aBrokenPictureIsReportedOnceAndTheShowGoesOn_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("missing") << QByteArray() << false << "не найден";
+        QTest::newRow("not a picture") << QByteArray("GIF89a? no picture here") << true
+                                       << "не является рисунком";
+    }
+    void aBrokenPictureIsReportedOnceAndTheShowGoesOn() {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, present);
+        QFETCH(QString, problem);
+        folder_->remove("23.jpg");
+        if (present)
+            folder_->write("23.jpg", contents);
+        for (int tick = 1; tick <= 3; ++tick)
+            splash_->tick();
+        // The picture stays as it was, and one message names the file and the problem.
+        QCOMPARE(picture()->pictureName(), QString("22.jpg"));
+        QCOMPARE(test::reportedProblems().size(), 1);
+        QVERIFY(test::reportedProblems().first().contains("«23.jpg»"));
+        QVERIFY2(test::reportedProblems().first().contains(problem),
+                 qPrintable(test::reportedProblems().first()));
+        for (int tick = 4; tick <= 18; ++tick)
+            splash_->tick();
+        QCOMPARE(picture()->pictureName(), QString("24.jpg"));
+        QCOMPARE(test::reportedProblems().size(), 1);
+    }
+
+    void aTickDueDuringTheSlideIsHandledOnce() {
+        int ticks = 0;
+        connect(timer(), &QTimer::timeout, this, [&] { ++ticks; });
+        timer()->start(20);
+        QThread::msleep(300); // the slide holds the event loop up for many intervals
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks, 1);
+    }
+
+    void timerTicksWhileHidden() {
+        windows().hide("Form53");
+        QVERIFY(timer()->isActive());
+        int ticks = 0;
+        connect(timer(), &QTimer::timeout, this, [&] { ++ticks; });
+        timer()->start(10);
+        QTRY_VERIFY(ticks >= 2);
+        QVERIFY(label()->isVisibleTo(splash_));
+    }
+
+    void clickOpensTheRussianSide() {
+        test::click(picture());
+        QVERIFY(windows().mainWindow());
+        QVERIFY(windows().isShown("Form1"));
+        // Hidden by the click, shown again by the main window's Load, behind it.
+        QVERIFY(windows().isShown("Form53"));
+        QCOMPARE(windows().form("Form53"), splash_);
+        QVERIFY(windows().mainWindow()->isVisible());
+
+        // A later click hides the splash for good: the main window's Load does not run
+        // again, while the timer goes on.
+        windows().window("Form1")->close();
+        QTRY_VERIFY(!windows().exists("Form1"));
+        test::click(picture());
+        QVERIFY(windows().isShown("Form1"));
+        QVERIFY(!windows().isShown("Form53"));
+        QVERIFY(timer()->isActive());
+    }
+
+    void closingTheSplashStopsTheShow() {
+        QPointer<QTimer> splashTimer = timer();
+        windows().window("Form53")->close();
+        QTRY_VERIFY(!splashTimer);
+        QCOMPARE(test::quitRequests(), 1);
+    }
+
+private:
+    TextLabel* label() const { return splash_->control<TextLabel>("Label1"); }
+    PictureBox* picture() const { return splash_->control<PictureBox>("Picture1"); }
+    QTimer* timer() const { return splash_->control<QTimer>("Timer1"); }
+
+    std::unique_ptr<test::RuntimeFolder> folder_;
+    SplashWindow* splash_ = nullptr;
+};
+
+QTEST_MAIN(SplashTest)
+#include "tst_splash.moc"

@@ -1,0 +1,142 @@
+// The Russian and English start pages: their contents, the way between them, and the
+// thirteen buttons of the English page.
+
+#include "controls.h"
+#include "startpages.h"
+#include "testsupport.h"
+#include "twips.h"
+
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+using namespace rtk;
+using test::windows;
+
+class StartPagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::prepareProgram(); }
+    void init() { folder_ = std::make_unique<test::RuntimeFolder>(); }
+    void cleanup() {
+        test::resetWindows();
+        folder_.reset();
+    }
+
+    void russianStartPage() {
+        windows().show("Form1");
+        Form* page = windows().form("Form1");
+        QCOMPARE(page->palette().color(QPalette::Window), QColor(0xFFFF00));
+        auto* title = page->control<TextLabel>("Label1");
+        QCOMPARE(title->text(), QString("Республика Тирна (Кевания)"));
+        QCOMPARE(title->textColour(), QColor(0x0000FF));
+        QVERIFY(title->font().bold() && title->font().italic());
+        QCOMPARE(title->font().pixelSize(), 32);
+        QCOMPARE(page->control<QPushButton>("Command1")->text(), QString("English"));
+        auto* map = page->control<PictureBox>("Picture1");
+        QCOMPARE(map->picture().size(), QSize(315, 298));
+        QTRY_COMPARE(QApplication::focusWidget(), map);
+
+        // Eight lines and one more line break; lines 4 to 8 end with a blank.
+        const QStringList lines = page->control<TextLabel>("Label2")->text().split('\n');
+        QCOMPARE(lines.size(), 10);
+        QVERIFY(lines[0].contains("Кеванск"));
+        QCOMPARE(lines[1], QString(" "));
+        QVERIFY(lines[3].contains("27 апреля 1922"));
+        QVERIFY(lines[4].contains("3103,2"));
+        QVERIFY(lines[5].contains("1000,7"));
+        QVERIFY(lines[6].contains("644,5"));
+        QVERIFY(lines[7].contains("356,2"));
+        for (int line = 3; line <= 7; ++line)
+            QVERIFY(lines[line].endsWith(' ') && !lines[line].endsWith("  "));
+        QVERIFY(lines[8].isEmpty() && lines[9].isEmpty());
+    }
+
+    void englishSwitchesToTheEnglishStartPage() {
+        windows().show("Form1");
+        test::click(test::controlOf<QPushButton>("Form1", "Command1"));
+        QVERIFY(!windows().isShown("Form1"));
+        QVERIFY(windows().exists("Form1"));
+        QVERIFY(windows().isShown("republic"));
+        QWidget* page = windows().window("republic");
+        QCOMPARE(page->windowTitle(), QString("republic"));
+        QVERIFY(page->isWindow());
+        QCOMPARE(page->geometry().topLeft(), QPoint(twipsToPixels(60), twipsToPixels(420)));
+        QCOMPARE(page->size(), QSize(790, 551));
+        // The main window stays usable with an empty client area.
+        QVERIFY(windows().mainWindow()->isVisible());
+    }
+
+    void englishStartPage() {
+        windows().show("republic");
+        Form* page = windows().form("republic");
+        QCOMPARE(page->control<TextLabel>("Label1")->text(),
+                 QString("Republic of the Tirna (Kevania)"));
+        auto* outer = page->control<PictureBox>("Picture1");
+        auto* map = page->control<PictureBox>("Picture2");
+        QVERIFY(outer->picture().isNull());
+        QCOMPARE(map->parentWidget(), outer->surface());
+        QCOMPARE(map->picture().size(), QSize(315, 298));
+        // Picture2 has Picture1's outer size inside Picture1's smaller inside: cut off.
+        QCOMPARE(map->size(), outer->size());
+
+        // The facts: four parts, each beginning a new line when wrapped at the label.
+        auto* facts = page->control<TextLabel>("Label2");
+        QVERIFY(facts->text().startsWith(' '));
+        QVERIFY(!facts->text().contains('\n'));
+        QStringList starts;
+        for (const QString& line : facts->wrappedLines())
+            starts.append(line.trimmed().section(' ', 0, 1));
+        QVERIFY2(starts.contains("The capital"), qPrintable(starts.join('|')));
+        QVERIFY2(starts.contains("The republic"), qPrintable(starts.join('|')));
+        QVERIFY2(starts.contains("The area"), qPrintable(starts.join('|')));
+        QVERIFY2(starts.contains("The population"), qPrintable(starts.join('|')));
+        // It reaches past the window's lower edge; enlarging the window shows the rest.
+        QCOMPARE(facts->geometry().bottom() + 1 - page->height(), twipsToPixels(390));
+    }
+
+    void buttonsShowTheirWindows_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("target");
+        const QStringList captions = {"president",
+                                      "parlament",
+                                      "flag",
+                                      "emblem",
+                                      "hymn",
+                                      "Fuel and energy balance",
+                                      "  Oil and gas industry",
+                                      " Agriculture",
+                                      "Administrative - territorial division",
+                                      " Reserves and national parks",
+                                      "  information",
+                                      "test",
+                                      "The diamond deal"};
+        const auto& targets = EnglishStartPage::buttonTargets();
+        for (int i = 0; i < 13; ++i)
+            QTest::newRow(qPrintable(targets[i].first))
+                << targets[i].first << captions[i] << targets[i].second;
+    }
+    void buttonsShowTheirWindows() {
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        QFETCH(QString, target);
+        windows().show("republic");
+        auto* pressed = test::controlOf<QPushButton>("republic", button);
+        QCOMPARE(pressed->text(), caption);
+        QCOMPARE(pressed->isEnabled(), windows().isRegistered(target));
+        if (!pressed->isEnabled())
+            return;
+        test::click(pressed);
+        QVERIFY(!windows().isShown("republic"));
+        QVERIFY(windows().exists("republic"));
+        QVERIFY(windows().isShown(target));
+        QVERIFY(windows().window(target)->isWindow());
+    }
+
+private:
+    std::unique_ptr<test::RuntimeFolder> folder_;
+};
+
+QTEST_MAIN(StartPagesTest)
+#include "tst_startpages.moc"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing РТ(К) need.
+# Only what is missing is installed; apt-get runs as root, through sudo otherwise.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ clang        # build tools; clang builds the fuzz target
+    qt6-base-dev qt6-base-dev-tools    # Qt Core, Gui, Widgets, Test
+    qt6-multimedia-dev                 # playing the hymn recording
+    libgif-dev                         # writing the GIF pictures at build time
+    librsvg2-bin                       # rendering the SVG picture sources at build time
+    fonts-paratype                     # PT Sans, the stand-in face for "MS Sans Serif" and "Arial"
+    fonts-liberation2                  # the lettering of the pictures, rendered at build time
+    xvfb xauth                         # a display for the benchmark and screenshots
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
