@@ -1,0 +1,182 @@
+// The content against its manifest: every page text with its stated line breaks and a
+// length within 10 % of the stated one; every picture built at its stated format, colour
+// depth and pixel size; no text or picture that no page uses.
+
+#include "testsupport.h"
+#include "windowdefinition.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTest>
+
+using namespace rtk;
+
+namespace {
+
+const QString ContentDir = QStringLiteral(RTK_SOURCE_DIR "/content/");
+
+QJsonObject manifest() {
+    QFile file(ContentDir + "manifest.json");
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no content manifest");
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QByteArray builtPicture(const QJsonObject& picture) {
+    const QString name = picture["file"].toString();
+    QFile file(picture["runtime"].toBool() ? QStringLiteral(RTK_RUNTIME_DIR "/") + name
+                                           : embeddedPicturePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// "Form25.Picture1(1)" -> ("Form25", "Picture1(1)")
+std::pair<QString, QString> splitUse(const QString& use) {
+    const int dot = use.indexOf('.');
+    return {use.left(dot), use.mid(dot + 1).section(' ', 0, 0)};
+}
+
+} // namespace
+
+class ContentTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::prepareProgram(); }
+
+    void texts_data() {
+        QTest::addColumn<QJsonObject>("text");
+        for (const QJsonValue& value : manifest()["texts"].toArray())
+            QTest::newRow(qPrintable(value["file"].toString())) << value.toObject();
+    }
+    void texts() {
+        QFETCH(QJsonObject, text);
+        QFile file(ContentDir + text["file"].toString());
+        QVERIFY2(file.open(QIODevice::ReadOnly), "the text file is missing");
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(!bytes.startsWith("\xEF\xBB\xBF"), "UTF-8 without a byte-order mark");
+        QVERIFY2(!bytes.contains('\r'), "line breaks are stored as single line feeds");
+        const QString content = QString::fromUtf8(bytes);
+        QVERIFY2(content.toUtf8() == bytes, "not valid UTF-8");
+
+        const int lineBreaks = int(content.count('\n'));
+        if (!text["lineBreaks"].isNull())
+            QCOMPARE(lineBreaks, text["lineBreaks"].toInt());
+        // A line break is a CR LF pair on the page: two characters of the stated length.
+        const int length = int(content.size()) + lineBreaks;
+        if (!text["length"].isNull()) {
+            const int stated = text["length"].toInt();
+            QVERIFY2(qAbs(length - stated) * 10 <= stated,
+                     qPrintable(QStringLiteral("%1 characters, stated %2").arg(length).arg(stated)));
+        }
+        // Russian pages are held as Windows-1251 text: nothing outside that code page.
+        for (QChar c : content)
+            QVERIFY2(c.unicode() < 0x500 || QStringLiteral("–—‘’‚“”„†‡•…‰‹›€№™«»").contains(c),
+                     qPrintable(QStringLiteral("character U+%1").arg(c.unicode(), 4, 16)));
+    }
+
+    void pictures_data() {
+        QTest::addColumn<QJsonObject>("picture");
+        for (const QJsonValue& value : manifest()["pictures"].toArray())
+            QTest::newRow(qPrintable(value["file"].toString())) << value.toObject();
+    }
+    void pictures() {
+        QFETCH(QJsonObject, picture);
+        QVERIFY2(QFile::exists(ContentDir + picture["source"].toString()),
+                 "the SVG source is missing");
+        const QByteArray bytes = builtPicture(picture);
+        QVERIFY2(!bytes.isEmpty(), "the picture was not built");
+        const QString format = picture["format"].toString();
+        if (format == "jpeg") {
+            QVERIFY(bytes.startsWith("\xFF\xD8"));
+            // A progressive JPEG has a start-of-frame 2 marker, a baseline one only SOF0.
+            QCOMPARE(bytes.contains("\xFF\xC2"), picture["progressive"].toBool());
+        } else if (format == "gif") {
+            QVERIFY(bytes.startsWith("GIF89a") || bytes.startsWith("GIF87a"));
+        } else {
+            QVERIFY(bytes.startsWith("BM"));
+            QCOMPARE(int(quint8(bytes[28])) | int(quint8(bytes[29])) << 8,
+                     picture["bits"].toInt(24));
+        }
+        QImage image = QImage::fromData(bytes);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), QSize(picture["width"].toInt(), picture["height"].toInt()));
+
+        if (format == "gif") {
+            image = image.convertToFormat(QImage::Format_ARGB32);
+            QSet<QRgb> colours;
+            bool transparent = false;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    transparent |= qAlpha(pixel) == 0;
+                    if (qAlpha(pixel) != 0)
+                        colours.insert(pixel);
+                }
+            QVERIFY(colours.size() <= 256);
+            QCOMPARE(transparent, picture.contains("transparent"));
+            if (picture.contains("palette")) {
+                QSet<QRgb> palette;
+                for (const QJsonValue& colour : picture["palette"].toArray())
+                    palette.insert(QColor(colour.toString()).rgb());
+                QCOMPARE(colours, palette);
+            }
+        }
+    }
+
+    // Every file under the content folders is one that the manifest lists, and where the
+    // window that uses it exists, its definition does use it.
+    void everyTextAndPictureIsUsed() {
+        const QJsonObject content = manifest();
+        QSet<QString> listed;
+        for (const QJsonValue& text : content["texts"].toArray()) {
+            listed.insert(text["file"].toString());
+            const auto definition = loadWindowDefinition(text["window"].toString(), nullptr);
+            if (!definition)
+                continue;
+            const ControlDefinition* label = definition->control(text["control"].toString());
+            QVERIFY2(label, qPrintable(text["file"].toString() + ": no such label"));
+            QFile file(ContentDir + text["file"].toString());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(label->caption, QString::fromUtf8(file.readAll()));
+        }
+        for (const QJsonValue& picture : content["pictures"].toArray()) {
+            listed.insert(picture["source"].toString());
+            if (picture["runtime"].toBool())
+                continue; // loaded by name at run time
+            for (const QJsonValue& use : picture["usedBy"].toArray()) {
+                const auto [window, control] = splitUse(use.toString());
+                const auto definition = loadWindowDefinition(window, nullptr);
+                if (!definition)
+                    continue;
+                const ControlDefinition* box = definition->control(control);
+                QVERIFY2(box, qPrintable(use.toString() + ": no such picture box"));
+                QCOMPARE(box->picture, picture["file"].toString());
+            }
+        }
+        for (const QString& folder : {QStringLiteral("pages"), QStringLiteral("pictures")}) {
+            QDirIterator files(ContentDir + folder, QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString path = files.next().mid(ContentDir.size());
+                QVERIFY2(listed.contains(path), qPrintable(path + " is used by no page"));
+            }
+        }
+        // And every picture a definition shows is one the manifest lists.
+        for (const QString& name : definedWindowNames()) {
+            const auto definition = loadWindowDefinition(name, nullptr);
+            QVERIFY(definition);
+            for (const ControlDefinition& control : definition->controls)
+                if (!control.picture.isEmpty())
+                    QVERIFY2(listed.contains("pictures/" + control.picture.section('.', 0, 0) +
+                                             ".svg"),
+                             qPrintable(name + " shows an unlisted picture " + control.picture));
+        }
+    }
+};
+
+QTEST_MAIN(ContentTest)
+#include "tst_content.moc"
