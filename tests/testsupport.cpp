@@ -45,9 +45,13 @@ RuntimeFolder::RuntimeFolder() : previous_(QDir::currentPath()) {
     QDir::setCurrent(dir_.path());
 }
 
-RuntimeFolder::~RuntimeFolder() { QDir::setCurrent(previous_); }
+RuntimeFolder::~RuntimeFolder() {
+    QDir::setCurrent(previous_);
+}
 
-void RuntimeFolder::remove(const QString& name) const { QFile::remove(filePath(name)); }
+void RuntimeFolder::remove(const QString& name) const {
+    QFile::remove(filePath(name));
+}
 
 void RuntimeFolder::write(const QString& name, const QByteArray& bytes) const {
     QFile file(filePath(name));
@@ -56,11 +60,17 @@ void RuntimeFolder::write(const QString& name, const QByteArray& bytes) const {
     file.write(bytes);
 }
 
-QStringList reportedProblems() { return ProblemReporter::instance().messages(); }
+QStringList reportedProblems() {
+    return ProblemReporter::instance().messages();
+}
 
-int quitRequests() { return quitCount; }
+int quitRequests() {
+    return quitCount;
+}
 
-WindowManager& windows() { return WindowManager::instance(); }
+WindowManager& windows() {
+    return WindowManager::instance();
+}
 
 void click(QWidget* widget, Qt::MouseButton button) {
     Q_ASSERT(widget);

@@ -70,8 +70,9 @@ private slots:
         const int length = int(content.size()) + lineBreaks;
         if (!text["length"].isNull()) {
             const int stated = text["length"].toInt();
-            QVERIFY2(qAbs(length - stated) * 10 <= stated,
-                     qPrintable(QStringLiteral("%1 characters, stated %2").arg(length).arg(stated)));
+            QVERIFY2(
+                qAbs(length - stated) * 10 <= stated,
+                qPrintable(QStringLiteral("%1 characters, stated %2").arg(length).arg(stated)));
         }
         // Russian pages are held as Windows-1251 text: nothing outside that code page.
         for (QChar c : content)
@@ -171,9 +172,9 @@ private slots:
             QVERIFY(definition);
             for (const ControlDefinition& control : definition->controls)
                 if (!control.picture.isEmpty())
-                    QVERIFY2(listed.contains("pictures/" + control.picture.section('.', 0, 0) +
-                                             ".svg"),
-                             qPrintable(name + " shows an unlisted picture " + control.picture));
+                    QVERIFY2(
+                        listed.contains("pictures/" + control.picture.section('.', 0, 0) + ".svg"),
+                        qPrintable(name + " shows an unlisted picture " + control.picture));
         }
     }
 };

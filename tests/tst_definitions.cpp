@@ -10,7 +10,9 @@ using namespace rtk;
 
 namespace {
 // Definitions written with single quotes, to keep the cases readable.
-QByteArray json(const char* text) { return QByteArray(text).replace('\'', '"'); }
+QByteArray json(const char* text) {
+    return QByteArray(text).replace('\'', '"');
+}
 } // namespace
 
 class DefinitionsTest : public QObject {
@@ -53,23 +55,28 @@ private slots:
         QTest::newRow("unknown control kind")
             << head + json("{'kind':'slider','name':'S','rect':[0,0,1,1]}]}")
             << "unknown value \"slider\"";
-        QTest::newRow("missing text file")
-            << head + json("{'kind':'label','name':'L','rect':[0,0,1,1],'captionFile':'pages/none.txt'}]}")
-            << "text file \"pages/none.txt\" is missing";
+        QTest::newRow("missing text file") << head + json("{'kind':'label','name':'L','rect':[0,0,"
+                                                          "1,1],'captionFile':'pages/none.txt'}]}")
+                                           << "text file \"pages/none.txt\" is missing";
         QTest::newRow("text file outside the content")
-            << head + json("{'kind':'label','name':'L','rect':[0,0,1,1],'captionFile':'../x.txt'}]}")
+            << head +
+                   json("{'kind':'label','name':'L','rect':[0,0,1,1],'captionFile':'../x.txt'}]}")
             << "must lie under the content folder";
         QTest::newRow("missing picture")
-            << head + json("{'kind':'pictureBox','name':'P','rect':[0,0,1,1],'picture':'none.gif'}]}")
+            << head +
+                   json("{'kind':'pictureBox','name':'P','rect':[0,0,1,1],'picture':'none.gif'}]}")
             << "picture \"none.gif\" is missing";
         QTest::newRow("name used twice")
-            << head + json("{'kind':'label','name':'L','rect':[0,0,1,1]},{'kind':'commandButton','name':'L','rect':[0,0,1,1]}]}")
+            << head + json("{'kind':'label','name':'L','rect':[0,0,1,1]},{'kind':'commandButton','"
+                           "name':'L','rect':[0,0,1,1]}]}")
             << "the name L is used twice";
         QTest::newRow("array members are distinct")
-            << head + json("{'kind':'optionButton','name':'Opt','index':0,'rect':[0,0,1,1]},{'kind':'optionButton','name':'Opt','index':0,'rect':[0,0,1,1]}]}")
+            << head + json("{'kind':'optionButton','name':'Opt','index':0,'rect':[0,0,1,1]},{'kind'"
+                           ":'optionButton','name':'Opt','index':0,'rect':[0,0,1,1]}]}")
             << "the name Opt(0) is used twice";
         QTest::newRow("container that is no picture box")
-            << head + json("{'kind':'label','name':'L','rect':[0,0,1,1]},{'kind':'label','name':'M','container':'L','rect':[0,0,1,1]}]}")
+            << head + json("{'kind':'label','name':'L','rect':[0,0,1,1]},{'kind':'label','name':'M'"
+                           ",'container':'L','rect':[0,0,1,1]}]}")
             << "no picture box";
         QTest::newRow("fractional twips")
             << head + json("{'kind':'label','name':'L','rect':[0,0,1.5,1]}]}")
@@ -88,11 +95,11 @@ private slots:
 
     void defaultsApplyWhereNothingIsStored() {
         QString error;
-        const auto definition = parseWindowDefinition(
-            json("{'name':'W','client':[0,0,100,100],'controls':["
-                 "{'kind':'label','name':'L','rect':[0,0,1,1]},"
-                 "{'kind':'textBox','name':'T','rect':[0,0,1,1]}]}"),
-            ":/content/", &error);
+        const auto definition =
+            parseWindowDefinition(json("{'name':'W','client':[0,0,100,100],'controls':["
+                                       "{'kind':'label','name':'L','rect':[0,0,1,1]},"
+                                       "{'kind':'textBox','name':'T','rect':[0,0,1,1]}]}"),
+                                  ":/content/", &error);
         QVERIFY2(definition, qPrintable(error));
         QCOMPARE(definition->kind, WindowKind::TopLevel);
         QCOMPARE(definition->border, BorderStyle::Sizable);

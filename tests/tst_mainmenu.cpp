@@ -26,7 +26,9 @@ struct Title {
     QList<Command> commands;
 };
 
-QString quoted(const QString& text) { return '"' + text + '"'; }
+QString quoted(const QString& text) {
+    return '"' + text + '"';
+}
 
 const QList<Title>& expectedMenu() {
     static const QList<Title> menu = {

@@ -75,8 +75,8 @@ private slots:
         QTest::addColumn<bool>("present");
         QTest::addColumn<QString>("problem");
         QTest::newRow("missing") << QByteArray() << false << "не найден";
-        QTest::newRow("not a picture") << QByteArray("GIF89a? no picture here") << true
-                                       << "не является рисунком";
+        QTest::newRow("not a picture")
+            << QByteArray("GIF89a? no picture here") << true << "не является рисунком";
     }
     void aBrokenPictureIsReportedOnceAndTheShowGoesOn() {
         QFETCH(QByteArray, contents);

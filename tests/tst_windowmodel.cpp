@@ -11,8 +11,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace rtk;
@@ -130,8 +130,8 @@ private slots:
         QTest::addColumn<QStringList>("hidden");
         QTest::addColumn<QString>("closed");
         QTest::addColumn<bool>("ends");
-        QTest::newRow("last window closed") << QStringList{"republic"} << QStringList{}
-                                            << "republic" << true;
+        QTest::newRow("last window closed")
+            << QStringList{"republic"} << QStringList{} << "republic" << true;
         QTest::newRow("another still shown")
             << QStringList{"republic", "Form53"} << QStringList{} << "republic" << false;
         QTest::newRow("only a hidden one left")
@@ -187,15 +187,16 @@ private slots:
         for (int i = 0; i < 15; ++i, widget = widget->nextInFocusChain())
             if (!widget->objectName().isEmpty() && widget->focusPolicy() != Qt::NoFocus)
                 chain.append(widget->objectName());
-        QCOMPARE(chain.mid(0, 5), (QStringList{"Picture1", "Picture2", "Command1", "Command2",
-                                                "Command3"}));
+        QCOMPARE(chain.mid(0, 5),
+                 (QStringList{"Picture1", "Picture2", "Command1", "Command2", "Command3"}));
     }
 
     void labelsWrapAndKeepBlanks() {
         TextLabel label;
         label.setFont(QFont("PT Sans", 11));
         label.resize(400, 200);
-        label.setText("   three blanks first\nBed&Breakfast on its own line\n\nafter an empty line");
+        label.setText(
+            "   three blanks first\nBed&Breakfast on its own line\n\nafter an empty line");
         const QStringList lines = label.wrappedLines();
         QCOMPARE(lines.value(0), QString("   three blanks first"));
         QCOMPARE(lines.value(1), QString("Bed&Breakfast on its own line"));

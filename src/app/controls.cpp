@@ -16,8 +16,7 @@ namespace {
 // Lays out one caption the way a label wraps it; calls `draw` for each line that starts
 // above `maxHeight`.
 template <typename Draw>
-void layoutCaption(const QString& caption, const QFont& font, int width, int maxHeight,
-                   Draw draw) {
+void layoutCaption(const QString& caption, const QFont& font, int width, int maxHeight, Draw draw) {
     const QFontMetricsF metrics(font);
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WordWrap);
@@ -147,11 +146,10 @@ bool PictureBox::loadPictureFile(const QString& fileName) {
     QImageReader reader(fileName);
     const QImage image = reader.read();
     if (image.isNull()) {
-        const QString problem =
-            QFileInfo::exists(fileName)
-                ? QObject::tr("файл повреждён или не является рисунком (%1)")
-                      .arg(reader.errorString())
-                : QObject::tr("файл не найден в папке программы");
+        const QString problem = QFileInfo::exists(fileName)
+                                    ? QObject::tr("файл повреждён или не является рисунком (%1)")
+                                          .arg(reader.errorString())
+                                    : QObject::tr("файл не найден в папке программы");
         ProblemReporter::instance().report(
             fileName, QObject::tr("Не удаётся показать рисунок «%1»: %2.").arg(fileName, problem));
         return false;

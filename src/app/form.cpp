@@ -23,7 +23,9 @@ void setBackground(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
 }
 
-bool isLabel(const ControlDefinition& control) { return control.kind == ControlKind::Label; }
+bool isLabel(const ControlDefinition& control) {
+    return control.kind == ControlKind::Label;
+}
 
 } // namespace
 
@@ -83,7 +85,8 @@ void Form::build(const WindowDefinition& definition) {
     // Keyboard order by tab index; labels and timers never take the focus.
     QList<const ControlDefinition*> focusable;
     for (const ControlDefinition& control : definition.controls)
-        if (!isLabel(control) && control.kind != ControlKind::Timer && made.value(control.objectName()))
+        if (!isLabel(control) && control.kind != ControlKind::Timer &&
+            made.value(control.objectName()))
             focusable.append(&control);
     std::stable_sort(focusable.begin(), focusable.end(),
                      [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });

@@ -11,13 +11,13 @@ namespace rtk {
 
 const QList<std::pair<QString, QString>>& MainWindow::commandTargets() {
     static const QList<std::pair<QString, QString>> targets = {
-        {"sv2", "Form8"},   {"sv3", "Form9"},   {"s2", "Form5"},    {"s3", "Form7"},
-        {"s4", "Form6"},    {"p2", "Form11"},   {"p3", "Form10"},   {"sk2", "Form12"},
-        {"sk3", "Form13"},  {"sk4", "Form15"},  {"sk5", "Form16"},  {"sk6", "Form17"},
-        {"sk7", "Form18"},  {"sk9", "Form14"},  {"sk8", "Form20"},  {"atd2", "Form3"},
-        {"tur2", "Form4"},  {"tur3", "Form21"}, {"tur4", "Form24"}, {"tur6", "Form56"},
-        {"tur7", "Form60"}, {"tur8", "Form62"}, {"ur8", "Form63"},  {"tur5", "Form57"},
-        {"al2", "Form48"},  {"na2", "Form51"},  {"ob2", "Form50"},  {"test", "Form22"},
+        {"sv2", "Form8"},    {"sv3", "Form9"},   {"s2", "Form5"},    {"s3", "Form7"},
+        {"s4", "Form6"},     {"p2", "Form11"},   {"p3", "Form10"},   {"sk2", "Form12"},
+        {"sk3", "Form13"},   {"sk4", "Form15"},  {"sk5", "Form16"},  {"sk6", "Form17"},
+        {"sk7", "Form18"},   {"sk9", "Form14"},  {"sk8", "Form20"},  {"atd2", "Form3"},
+        {"tur2", "Form4"},   {"tur3", "Form21"}, {"tur4", "Form24"}, {"tur6", "Form56"},
+        {"tur7", "Form60"},  {"tur8", "Form62"}, {"ur8", "Form63"},  {"tur5", "Form57"},
+        {"al2", "Form48"},   {"na2", "Form51"},  {"ob2", "Form50"},  {"test", "Form22"},
         {"test3", "Form58"}, {"s", "Form2"},
     };
     return targets;
@@ -66,7 +66,9 @@ void MainWindow::build(const WindowDefinition& definition) {
     setGeometry(client.adjusted(0, 0, 0, menuBar()->sizeHint().height()));
 }
 
-void MainWindow::load() { WindowManager::instance().show(QStringLiteral("Form53")); }
+void MainWindow::load() {
+    WindowManager::instance().show(QStringLiteral("Form53"));
+}
 
 void MainWindow::updateCommands() {
     for (QAction* action : findChildren<QAction*>()) {

@@ -17,9 +17,13 @@ void ProblemReporter::report(const QString& key, const QString& message) {
     deliver(message);
 }
 
-void ProblemReporter::reportAlways(const QString& message) { deliver(message); }
+void ProblemReporter::reportAlways(const QString& message) {
+    deliver(message);
+}
 
-void ProblemReporter::setSink(Sink sink) { sink_ = std::move(sink); }
+void ProblemReporter::setSink(Sink sink) {
+    sink_ = std::move(sink);
+}
 
 void ProblemReporter::clear() {
     reportedKeys_.clear();
@@ -34,8 +38,8 @@ void ProblemReporter::deliver(const QString& message) {
         return;
     }
     // Non-modal, so that a timer or a handler that met the problem is not held up by it.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("РТ(К)"), message,
-                                QMessageBox::Ok);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("РТ(К)"), message, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();

@@ -29,6 +29,8 @@ inline QSize twipsSizeToPixels(int width, int height) {
     return QSize(twipsToPixels(width), twipsToPixels(height));
 }
 
-inline QPointF pixelsToTwips(QPointF pixels) { return pixels * TwipsPerPixel; }
+inline QPointF pixelsToTwips(QPointF pixels) {
+    return pixels * TwipsPerPixel;
+}
 
 } // namespace rtk

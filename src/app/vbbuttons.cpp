@@ -18,8 +18,8 @@ void CommandButton::paintEvent(QPaintEvent*) {
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
     const QRect textRect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::ButtonText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     // The caption is drawn as stored: no mnemonic underline, an ampersand shown as it is.
     painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text());
     if (hasFocus()) {
@@ -38,7 +38,8 @@ void OptionButton::paintEvent(QPaintEvent*) {
     initStyleOption(&option);
     if (autoFillBackground())
         painter.fillRect(rect(), palette().color(QPalette::Window));
-    const int indicatorWidth = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, this);
+    const int indicatorWidth =
+        style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, this);
     const int indicatorHeight =
         style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &option, this);
     QStyleOptionButton indicator = option;
@@ -52,13 +53,16 @@ void OptionButton::paintEvent(QPaintEvent*) {
     if (hasFocus() && !text().isEmpty()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
-        focus.rect = painter.boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter |
-                                                        Qt::TextWordWrap, text())
-                         .adjusted(-1, 0, 1, 0);
+        focus.rect =
+            painter
+                .boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text())
+                .adjusted(-1, 0, 1, 0);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 }
 
-bool OptionButton::hitButton(const QPoint& position) const { return rect().contains(position); }
+bool OptionButton::hitButton(const QPoint& position) const {
+    return rect().contains(position);
+}
 
 } // namespace rtk

@@ -66,10 +66,9 @@ ColourSetting colourValue(const QJsonValue& value, const QString& where) {
     if (text.startsWith(QLatin1String("system:"))) {
         bool ok = false;
         const int index = text.mid(7).toInt(&ok);
-        for (SystemColour role :
-             {SystemColour::WindowBackground, SystemColour::WindowText,
-              SystemColour::ApplicationWorkspace, SystemColour::HighlightText,
-              SystemColour::ButtonFace, SystemColour::ButtonText})
+        for (SystemColour role : {SystemColour::WindowBackground, SystemColour::WindowText,
+                                  SystemColour::ApplicationWorkspace, SystemColour::HighlightText,
+                                  SystemColour::ButtonFace, SystemColour::ButtonText})
             if (ok && int(role) == index)
                 return ColourSetting::ofSystem(role);
         reject(QStringLiteral("%1: unknown system colour \"%2\"").arg(where, text));
@@ -131,9 +130,9 @@ ControlDefinition controlValue(const QJsonValue& value, const QString& textRoot,
         reject(where + ": a control object is expected");
     const QJsonObject object = value.toObject();
     checkKeys(object,
-              {"kind", "name", "index", "container", "rect", "caption", "captionFile",
-               "backColor", "foreColor", "maskColor", "font", "visible", "transparent",
-               "picture", "tabIndex", "interval", "enabled"},
+              {"kind", "name", "index", "container", "rect", "caption", "captionFile", "backColor",
+               "foreColor", "maskColor", "font", "visible", "transparent", "picture", "tabIndex",
+               "interval", "enabled"},
               where);
     ControlDefinition control;
     control.kind = enumValue<ControlKind>(object["kind"],
@@ -215,8 +214,8 @@ MenuItemDefinition menuValue(const QJsonValue& value, const QString& where) {
 WindowDefinition windowValue(const QJsonObject& object, const QString& textRoot) {
     checkKeys(object,
               {"name", "kind", "caption", "border", "minMaxButtons", "showInTaskbar",
-               "startPosition", "windowState", "client", "backColor", "foreColor",
-               "fillColor", "font", "controls", "menu"},
+               "startPosition", "windowState", "client", "backColor", "foreColor", "fillColor",
+               "font", "controls", "menu"},
               "window");
     WindowDefinition window;
     window.name = stringValue(object["name"], "window.name");
@@ -230,27 +229,26 @@ WindowDefinition windowValue(const QJsonObject& object, const QString& textRoot)
     if (object.contains("caption"))
         window.caption = stringValue(object["caption"], where + ".caption");
     if (object.contains("border"))
-        window.border = enumValue<BorderStyle>(
-            object["border"],
-            {{"fixedSingle", BorderStyle::FixedSingle},
-             {"sizable", BorderStyle::Sizable},
-             {"fixedDialog", BorderStyle::FixedDialog},
-             {"fixedToolWindow", BorderStyle::FixedToolWindow}},
-            where + ".border");
+        window.border = enumValue<BorderStyle>(object["border"],
+                                               {{"fixedSingle", BorderStyle::FixedSingle},
+                                                {"sizable", BorderStyle::Sizable},
+                                                {"fixedDialog", BorderStyle::FixedDialog},
+                                                {"fixedToolWindow", BorderStyle::FixedToolWindow}},
+                                               where + ".border");
     if (object.contains("minMaxButtons"))
         window.minMaxButtons = boolValue(object["minMaxButtons"], where + ".minMaxButtons");
     if (object.contains("showInTaskbar"))
         window.showInTaskbar = boolValue(object["showInTaskbar"], where + ".showInTaskbar");
     if (object.contains("startPosition"))
-        window.startPosition = enumValue<StartPosition>(
-            object["startPosition"],
-            {{"manual", StartPosition::Manual},
-             {"centerScreen", StartPosition::CenterScreen},
-             {"windowsDefault", StartPosition::WindowsDefault}},
-            where + ".startPosition");
+        window.startPosition =
+            enumValue<StartPosition>(object["startPosition"],
+                                     {{"manual", StartPosition::Manual},
+                                      {"centerScreen", StartPosition::CenterScreen},
+                                      {"windowsDefault", StartPosition::WindowsDefault}},
+                                     where + ".startPosition");
     if (object.contains("windowState"))
-        window.maximized = enumValue<bool>(object["windowState"], {{"maximized", true}},
-                                           where + ".windowState");
+        window.maximized =
+            enumValue<bool>(object["windowState"], {{"maximized", true}}, where + ".windowState");
     const QList<int> client = rectValue(object["client"], 4, where + ".client");
     window.left = client[0];
     window.top = client[1];
@@ -268,8 +266,8 @@ WindowDefinition windowValue(const QJsonObject& object, const QString& textRoot)
     QSet<QString> names;
     int position = 0;
     for (const QJsonValue& value : object["controls"].toArray()) {
-        ControlDefinition control =
-            controlValue(value, textRoot, QStringLiteral("%1 control %2").arg(where).arg(position++));
+        ControlDefinition control = controlValue(
+            value, textRoot, QStringLiteral("%1 control %2").arg(where).arg(position++));
         const QString name = control.objectName();
         if (names.contains(name))
             reject(QStringLiteral("%1: the name %2 is used twice").arg(where, name));

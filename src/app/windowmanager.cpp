@@ -44,9 +44,13 @@ void WindowManager::registerWindow(const QString& name, Factory factory) {
         main_->updateCommands();
 }
 
-bool WindowManager::isRegistered(const QString& name) const { return factories_.contains(name); }
+bool WindowManager::isRegistered(const QString& name) const {
+    return factories_.contains(name);
+}
 
-Form* WindowManager::form(const QString& name) const { return forms_.value(name); }
+Form* WindowManager::form(const QString& name) const {
+    return forms_.value(name);
+}
 
 QWidget* WindowManager::window(const QString& name) const {
     if (name == MainWindowName)
@@ -172,9 +176,8 @@ void WindowManager::placeTopLevel(Form* form) {
     const QSize size = form->size();
     switch (definition.startPosition) {
     case StartPosition::Manual:
-        form->setGeometry(QRect(QPoint(twipsToPixels(definition.left),
-                                       twipsToPixels(definition.top)),
-                                size));
+        form->setGeometry(
+            QRect(QPoint(twipsToPixels(definition.left), twipsToPixels(definition.top)), size));
         break;
     case StartPosition::CenterScreen:
         if (QScreen* screen = QGuiApplication::primaryScreen())

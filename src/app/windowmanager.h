@@ -11,7 +11,6 @@
 
 namespace rtk {
 
-
 // The one registry of the program's windows and the rules by which they come and go.
 // Every window has one instance. Showing a window that does not exist builds it from its
 // definition, runs its Load handler and displays it (an MDI child first needs the main

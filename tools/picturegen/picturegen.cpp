@@ -103,7 +103,8 @@ void writeGif(const QImage& image, const Options& options) {
 
     if (!options.palette.isEmpty()) {
         for (QRgb c : options.palette)
-            colours.push_back({GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))});
+            colours.push_back(
+                {GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))});
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const QRgb pixel = opaqueOnWhite(image.pixel(x, y));
