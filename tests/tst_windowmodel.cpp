@@ -90,7 +90,10 @@ private slots:
         QVERIFY(frame);
         QVERIFY(windows().mainWindow()->mdiArea()->subWindowList().contains(frame));
         QCOMPARE(frame->windowTitle(), QString(" РТ(К)"));
-        QVERIFY(frame->windowFlags() & Qt::Tool);
+        // The narrow title bar of a fixed tool window.
+        QVERIFY(frame->property(WindowManager::ToolWindowProperty).toBool());
+        QVERIFY2(frame->height() - windows().form("Form1")->height() < 24,
+                 qPrintable(QString::number(frame->height() - windows().form("Form1")->height())));
         QVERIFY(!(frame->windowFlags() & Qt::WindowMinimizeButtonHint));
     }
 

@@ -4,9 +4,9 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang        # build tools; clang builds the fuzz target
+    cmake ninja-build g++ pkg-config   # build tools
+    clang libclang-rt-14-dev           # the fuzz target: libFuzzer and the sanitizers
     qt6-base-dev qt6-base-dev-tools    # Qt Core, Gui, Widgets, Test
-    qt6-multimedia-dev                 # playing the hymn recording
     libgif-dev                         # writing the GIF pictures at build time
     librsvg2-bin                       # rendering the SVG picture sources at build time
     fonts-paratype                     # PT Sans, the stand-in face for "MS Sans Serif" and "Arial"

@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QProxyStyle>
 #include <QStyleFactory>
-#include <QStyleOptionTitleBar>
 
 namespace rtk {
 
@@ -23,10 +22,9 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
-        if (metric == PM_TitleBarHeight)
-            if (auto* titleBar = qstyleoption_cast<const QStyleOptionTitleBar*>(option))
-                if ((titleBar->titleBarFlags & Qt::WindowType_Mask) == Qt::Tool)
-                    return 17;
+        if (metric == PM_TitleBarHeight && widget &&
+            widget->property(WindowManager::ToolWindowProperty).toBool())
+            return 17;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };

@@ -22,8 +22,9 @@ Qt::WindowFlags titleBarFlags(const WindowDefinition& definition) {
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (definition.minMaxButtons)
         flags |= Qt::WindowMinMaxButtonsHint;
-    if (definition.border == BorderStyle::FixedToolWindow)
-        flags |= Qt::Tool; // the narrow title bar
+    if (definition.border == BorderStyle::FixedToolWindow &&
+        definition.kind == WindowKind::TopLevel)
+        flags |= Qt::Tool; // the narrow title bar; a sub-window gets it from the style
     return flags;
 }
 
@@ -143,6 +144,7 @@ void WindowManager::display(Form* form, bool mainWindowIsNew) {
     if (definition.kind == WindowKind::MdiChild) {
         QMdiSubWindow* frame = main_->mdiArea()->addSubWindow(form, titleBarFlags(definition));
         frame->setObjectName(definition.name);
+        frame->setProperty(ToolWindowProperty, definition.border == BorderStyle::FixedToolWindow);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->setWindowTitle(definition.caption);
         frame->adjustSize();

@@ -23,6 +23,9 @@ class WindowManager : public QObject {
 public:
     using Factory = std::function<Form*()>;
 
+    // Marks the sub-window frame of a fixed tool window, whose title bar the style narrows.
+    static constexpr const char* ToolWindowProperty = "toolWindow";
+
     static WindowManager& instance();
 
     // Makes a window known. Without a factory the window is its definition alone.
