@@ -143,6 +143,8 @@ private slots:
             << QStringList{"republic", "Form1"} << QStringList{"Form53"} << "republic" << false;
         QTest::newRow("main window closed, hidden splash")
             << QStringList{"Form1"} << QStringList{"Form53"} << "MDIForm1" << true;
+        QTest::newRow("last shown window hidden")
+            << QStringList{"republic", "Form53"} << QStringList{"Form53"} << "" << true;
     }
     void programEndsWhenNoWindowIsShown() {
         QFETCH(QStringList, shown);
@@ -153,7 +155,10 @@ private slots:
             windows().show(window);
         for (const QString& window : hidden)
             windows().hide(window);
-        windows().window(closed)->close();
+        if (!closed.isEmpty())
+            windows().window(closed)->close();
+        else
+            windows().hide("republic");
         QTest::qWait(20);
         QCOMPARE(test::quitRequests() > 0, ends);
     }

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 namespace rtk {
 
@@ -139,6 +140,7 @@ QWidget* Form::createControl(const ControlDefinition& control, QHash<QString, QW
     }
     case ControlKind::TextBox: {
         auto* box = new QLineEdit(parent);
+        box->setMaxLength(std::numeric_limits<int>::max()); // a name box has no length limit
         box->setText(control.caption);
         QPalette palette = box->palette();
         palette.setColor(QPalette::Base, control.backColour.resolve());

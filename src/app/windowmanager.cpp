@@ -68,9 +68,12 @@ bool WindowManager::isShown(const QString& name) const {
 void WindowManager::setVisible(const QString& name, bool visible) {
     Form* existing = form(name);
     if (!visible) {
-        // Handlers hide only their own window, which always exists.
-        if (existing)
+        // Handlers hide only their own window, which always exists. A hidden window cannot
+        // be reached again by the user, so hiding the last shown one ends the program too.
+        if (existing) {
             existing->windowWidget()->hide();
+            checkForQuit();
+        }
         return;
     }
     if (existing) {

@@ -58,14 +58,16 @@ bool TestWindow::prepare() {
         // The reader takes 0 questions or options; a test needs at least one of each.
         const bool russian = configuration_.language == MessageLanguage::Russian;
         if (wholeCount(tables_.questionCount).value_or(0) < 1)
-            problem = russian ? QStringLiteral("В файле вопросов «%1» нет ни одного вопроса.")
+            problem = russian ? QStringLiteral("В файле с вопросами «%1» нет ни одного вопроса.")
                                     .arg(questionFileName_)
                               : QStringLiteral("The question file \"%1\" holds no question.")
                                     .arg(questionFileName_);
         else if (wholeCount(tables_.optionCount).value_or(0) < 1)
-            problem = russian ? QStringLiteral("В файле вопросов «%1» у вопросов нет ответов.")
+            problem = russian ? QStringLiteral("В файле с вопросами «%1» у вопросов нет ни "
+                                               "одного варианта ответа.")
                                     .arg(questionFileName_)
-                              : QStringLiteral("The question file \"%1\" gives no options.")
+                              : QStringLiteral("The question file \"%1\" gives its questions "
+                                               "no options.")
                                     .arg(questionFileName_);
     }
     if (!problem.isEmpty()) {
@@ -80,7 +82,9 @@ bool TestWindow::prepare() {
     return true;
 }
 
-int TestWindow::optionCount() const { return wholeCount(tables_.optionCount).value_or(0); }
+int TestWindow::optionCount() const {
+    return wholeCount(tables_.optionCount).value_or(0);
+}
 
 void TestWindow::showQuestion(int number) {
     control<TextLabel>("lblVopros")->setText(tables_.question(number).displayText());

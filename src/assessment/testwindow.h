@@ -29,10 +29,6 @@ public:
 
     explicit TestWindow(TestConfiguration configuration);
 
-    qint16 correctCount() const { return correctCount_; }
-    qint16 currentQuestion() const { return currentQuestion_; }
-    const QuestionTables& tables() const { return tables_; }
-
     // The press of "Следующий" / "Next": scores the answer to the question on screen.
     void answer();
     // The press of "Выход из теста" / "Exit".
