@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 namespace rtk {
 
@@ -168,6 +169,12 @@ void WindowManager::display(Form* form, bool mainWindowIsNew) {
         form->setWindowFlags(Qt::Window | titleBarFlags(definition));
         form->setAttribute(Qt::WA_DeleteOnClose);
         placeTopLevel(form);
+        if (definition.caption.isEmpty()) {
+            // Qt puts the program's name on a title bar whose title is empty; a blank keeps
+            // the bar as empty as the definition wants it. The caption itself stays empty.
+            form->winId();
+            form->windowHandle()->setTitle(QStringLiteral(" "));
+        }
         form->show();
         form->raise();
         form->activateWindow();
