@@ -4,6 +4,7 @@
 
 #include "testsupport.h"
 #include "windowdefinition.h"
+#include "windows1251.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -76,7 +77,7 @@ private slots:
         }
         // Russian pages are held as Windows-1251 text: nothing outside that code page.
         for (QChar c : content)
-            QVERIFY2(c.unicode() < 0x500 || QStringLiteral("–—‘’‚“”„†‡•…‰‹›€№™«»").contains(c),
+            QVERIFY2(fitsWindows1251(c),
                      qPrintable(QStringLiteral("character U+%1").arg(c.unicode(), 4, 16)));
     }
 

@@ -30,6 +30,7 @@ clang++ -std=c++20 -g -O1 -fPIC -Wall -Wextra \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     -I"$source_dir/src" $(pkg-config --cflags Qt6Core) \
     "$source_dir/src/assessment/questionfile.cpp" \
+    "$source_dir/src/assessment/windows1251.cpp" \
     "$source_dir/tests/fuzz/fuzz_questionfile.cpp" \
     $(pkg-config --libs Qt6Core) \
     -o "$binary"
