@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -75,6 +76,15 @@ private slots:
                 qAbs(length - stated) * 10 <= stated,
                 qPrintable(QStringLiteral("%1 characters, stated %2").arg(length).arg(stated)));
         }
+        // The described form: how it begins and ends, indents and runs of blanks.
+        if (text.contains("begins"))
+            QVERIFY2(content.startsWith(text["begins"].toString()), "does not begin as described");
+        const QString ends = text["ends"].toString();
+        QVERIFY2(content.endsWith(ends) && !content.endsWith('\n' + ends),
+                 "does not end with the described line breaks");
+        if (text.contains("pattern"))
+            QVERIFY2(QRegularExpression(text["pattern"].toString()).match(content).hasMatch(),
+                     qPrintable("does not have the described form " + text["pattern"].toString()));
         // Russian pages are held as Windows-1251 text: nothing outside that code page.
         for (QChar c : content)
             QVERIFY2(fitsWindows1251(c),
@@ -128,6 +138,33 @@ private slots:
                 QCOMPARE(colours, palette);
             }
         }
+    }
+
+    // The hymn recording: PCM WAV, 16-bit, about a minute long.
+    void recording() {
+        QFile file(QStringLiteral(RTK_RUNTIME_DIR "/gimn.wav"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), "gimn.wav was not built");
+        const QByteArray wav = file.readAll();
+        auto number = [&](int offset, int size) {
+            quint32 value = 0;
+            for (int i = size - 1; i >= 0; --i)
+                value = value << 8 | quint8(wav[offset + i]);
+            return value;
+        };
+        QVERIFY(wav.startsWith("RIFF") && wav.mid(8, 8) == "WAVEfmt ");
+        QCOMPARE(number(20, 2), 1u); // PCM
+        const quint32 channels = number(22, 2);
+        QVERIFY(channels == 1 || channels == 2);
+        QCOMPARE(number(34, 2), 16u);
+        const int data = int(wav.indexOf("data", 36));
+        QVERIFY(data > 0);
+        const double seconds = number(data + 4, 4) / double(number(28, 4));
+        QVERIFY2(seconds > 50 && seconds < 75, qPrintable(QString::number(seconds)));
+        // Not silence: the loudest sample reaches at least half of full scale.
+        int loudest = 0;
+        for (int i = data + 8; i + 1 < wav.size(); i += 2)
+            loudest = qMax(loudest, qAbs(int(qint16(number(i, 2)))));
+        QVERIFY(loudest > 16384);
     }
 
     // Every file under the content folders is one that the manifest lists, and where the
