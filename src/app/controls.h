@@ -17,9 +17,7 @@ public:
     explicit TextLabel(QWidget* parent = nullptr);
 
     void setTransparent(bool transparent);
-    bool isTransparent() const { return transparent_; }
     void setBackgroundColour(const QColor& colour);
-    QColor backgroundColour() const { return background_; }
     void setTextColour(const QColor& colour);
     QColor textColour() const { return foreground_; }
 

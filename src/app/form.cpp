@@ -38,14 +38,6 @@ QWidget* Form::windowWidget() const {
     return const_cast<Form*>(this);
 }
 
-void Form::setCaption(const QString& caption) {
-    setWindowTitle(caption);
-    // A sub-window frame follows its widget's title by itself; make it explicit anyway so
-    // the caption never depends on when the frame picks the change up.
-    if (QWidget* frame = windowWidget(); frame != this)
-        frame->setWindowTitle(caption);
-}
-
 QWidget* Form::firstFocus() const {
     for (const QPointer<QWidget>& widget : tabOrder_)
         if (widget && widget->isEnabled() && widget->isVisibleTo(const_cast<Form*>(this)))

@@ -30,7 +30,6 @@ public:
     // The window as the desktop shows it: the sub-window frame of an MDI child, this
     // widget for a top-level window.
     QWidget* windowWidget() const;
-    void setCaption(const QString& caption);
     QString caption() const { return windowTitle(); }
 
     // The first control in tab order that can take the focus, or null.

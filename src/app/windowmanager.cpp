@@ -109,7 +109,6 @@ void WindowManager::setVisible(const QString& name, bool visible) {
     forms_.insert(name, form);
     connect(form, &QObject::destroyed, this, [this, name] {
         forms_.remove(name);
-        emit windowDestroyed(name);
         checkForQuit();
     });
     emit windowCreated(name);
@@ -134,10 +133,7 @@ bool WindowManager::ensureMainWindow() {
     }
     main_ = new MainWindow;
     main_->build(*definition);
-    connect(main_, &QObject::destroyed, this, [this] {
-        emit windowDestroyed(MainWindowName);
-        checkForQuit();
-    });
+    connect(main_, &QObject::destroyed, this, &WindowManager::checkForQuit);
     emit windowCreated(MainWindowName);
     main_->load();
     return true;
@@ -229,7 +225,6 @@ void WindowManager::destroyAll() {
 }
 
 void WindowManager::fail(const QString& message) {
-    lastError_ = message;
     ProblemReporter::instance().reportAlways(message);
 }
 

@@ -48,10 +48,6 @@ public:
     bool isShown(const QString& name) const;
     MainWindow* mainWindow() const { return main_; }
 
-    // Problems met while building a window (a broken definition) end up here and in the
-    // problem reporter; the window is then not shown.
-    QString lastError() const { return lastError_; }
-
     // What happens when the last shown window was closed; quits the application unless
     // replaced (tests replace it).
     void setQuitHandler(std::function<void()> handler) { quitHandler_ = std::move(handler); }
@@ -60,7 +56,6 @@ public:
 
 signals:
     void windowCreated(const QString& name);
-    void windowDestroyed(const QString& name);
 
 private:
     WindowManager();
@@ -74,7 +69,6 @@ private:
     QHash<QString, Factory> factories_;
     QHash<QString, QPointer<Form>> forms_;
     QPointer<MainWindow> main_;
-    QString lastError_;
     std::function<void()> quitHandler_;
     bool quitCheckPending_ = false;
 };
