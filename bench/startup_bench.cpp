@@ -6,10 +6,10 @@
 //  - the peak memory (maximum resident set) of each kind of process.
 // The child modes --splash and --bare are the two processes being timed.
 
-#include "application.h"
-#include "splashwindow.h"
-#include "windowdefinition.h"
-#include "windowmanager.h"
+#include "program/application.h"
+#include "shell/splashwindow.h"
+#include "windowmodel/windowdefinition.h"
+#include "windowmodel/windowmanager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -164,7 +164,7 @@ int runBenchmark(int argc, char** argv) {
     names.removeAll(QStringLiteral("Form1"));
     names.prepend(QStringLiteral("Form1"));
     for (const QString& name : names) {
-        if (!rtk::WindowManager::instance().isRegistered(name))
+        if (!rtk::WindowManager::instance().isKnown(name))
             continue;
         if (rtk::WindowManager::instance().exists(name)) {
             std::printf("| %s | opened before, by an earlier window's Load |\n", qPrintable(name));

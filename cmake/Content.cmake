@@ -46,8 +46,7 @@ foreach(i RANGE ${last_picture})
 
     set(svg "${RTK_CONTENT_DIR}/${source}")
     if(NOT EXISTS "${svg}")
-        # The content check reports the missing source; the build goes on without it.
-        continue()
+        message(FATAL_ERROR "content/manifest.json lists ${file}, whose source ${source} is missing")
     endif()
     if(runtime)
         set(output "${RTK_RUNTIME_DIR}/${file}")
@@ -68,6 +67,7 @@ foreach(i RANGE ${last_picture})
 endforeach()
 
 add_custom_target(rtk_runtime_pictures ALL DEPENDS ${RTK_RUNTIME_PICTURES})
+add_custom_target(rtk_embedded_pictures DEPENDS ${RTK_EMBEDDED_PICTURES})
 
 # Window definitions and page texts, embedded as they are in the source tree.
 file(GLOB_RECURSE RTK_CONTENT_FILES CONFIGURE_DEPENDS

@@ -1,8 +1,8 @@
 #include "testsupport.h"
 
-#include "application.h"
-#include "controls.h"
-#include "problemreporter.h"
+#include "program/application.h"
+#include "windowmodel/controls.h"
+#include "windowmodel/problemreporter.h"
 
 #include <QApplication>
 #include <QDir>

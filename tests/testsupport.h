@@ -1,7 +1,7 @@
 #pragma once
 
-#include "form.h"
-#include "windowmanager.h"
+#include "windowmodel/form.h"
+#include "windowmodel/windowmanager.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

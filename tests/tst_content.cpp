@@ -2,9 +2,9 @@
 // length within 10 % of the stated one; every picture built at its stated format, colour
 // depth and pixel size; no text or picture that no page uses.
 
+#include "assessment/windows1251.h"
 #include "testsupport.h"
-#include "windowdefinition.h"
-#include "windows1251.h"
+#include "windowmodel/windowdefinition.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -2,7 +2,7 @@
 // kind, no missing picture or text file, no name used twice in one window.
 
 #include "testsupport.h"
-#include "windowdefinition.h"
+#include "windowmodel/windowdefinition.h"
 
 #include <QTest>
 
@@ -35,11 +35,16 @@ private slots:
         QCOMPARE(definition->name, window);
     }
 
-    void everyRegisteredWindowHasADefinition() {
+    // Both directions: every definition is a window the registry can show, and every
+    // window class names a window that has a definition.
+    void registryAndDefinitionsAgree() {
         const QStringList names = definedWindowNames();
         for (const QString& name : names)
-            if (name != "MDIForm1")
-                QVERIFY2(test::windows().isRegistered(name), qPrintable(name + " has no class"));
+            QVERIFY2(test::windows().isKnown(name), qPrintable(name + " is not known"));
+        const QStringList classes = test::windows().windowsWithBehaviour();
+        QVERIFY(!classes.isEmpty());
+        for (const QString& name : classes)
+            QVERIFY2(names.contains(name), qPrintable(name + " has a class but no definition"));
     }
 
     void faultsAreRejected_data() {
@@ -81,6 +86,18 @@ private slots:
         QTest::newRow("fractional twips")
             << head + json("{'kind':'label','name':'L','rect':[0,0,1.5,1]}]}")
             << "a whole number is expected";
+        QTest::newRow("unknown font key, with its path")
+            << head + json("{'kind':'label','name':'L','rect':[0,0,1,1],'font':{'colour':1}}]}")
+            << "W control 0 L.font: unknown key \"colour\"";
+        QTest::newRow("a label does not navigate")
+            << head + json("{'kind':'label','name':'L','rect':[0,0,1,1],'shows':['W']}]}")
+            << "only a button or a picture box";
+        QTest::newRow("window names are texts")
+            << head + json("{'kind':'commandButton','name':'B','rect':[0,0,1,1],'shows':[1]}]}")
+            << "W control 0 B.shows[0]: a text is expected";
+        QTest::newRow("a table is a list of rows")
+            << json("{'name':'W','client':[0,0,1,1],'tables':{'T':{}}}")
+            << "W.tables.T: a list of rows is expected";
         QTest::newRow("bad colour")
             << head + json("{'kind':'label','name':'L','rect':[0,0,1,1],'backColor':'yellow'}]}")
             << "is not #RRGGBB";

@@ -1,8 +1,8 @@
 // The main window and its menu: eleven titles and thirty commands in their order with
 // their exact captions; each command shows its window and hides nothing.
 
-#include "mainwindow.h"
 #include "testsupport.h"
+#include "windowmodel/mdiframe.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -83,7 +83,7 @@ private slots:
     void init() {
         folder_ = std::make_unique<test::RuntimeFolder>();
         windows().show("Form1");
-        main_ = windows().mainWindow();
+        main_ = windows().mdiFrame();
         QVERIFY(main_);
     }
     void cleanup() {
@@ -134,19 +134,16 @@ private slots:
     }
 
     void eachCommandShowsItsWindowAndHidesNothing() {
-        QHash<QString, QString> targets;
-        for (const auto& [command, window] : MainWindow::commandTargets())
-            targets.insert(command, window);
         for (const Title& title : expectedMenu()) {
             QList<Command> commands = title.commands;
             if (commands.isEmpty())
                 commands = {{title.name, title.caption, "Form2"}};
             for (const Command& command : commands) {
-                QCOMPARE(targets.value(command.name), QString(command.window));
                 auto* action = main_->findChild<QAction*>(command.name);
                 QVERIFY(action);
+                QCOMPARE(action->property("shows").toString(), QString(command.window));
                 // A command whose window the program does not have stays disabled.
-                QCOMPARE(action->isEnabled(), windows().isRegistered(command.window));
+                QCOMPARE(action->isEnabled(), windows().isKnown(command.window));
                 if (!action->isEnabled())
                     continue;
                 action->trigger();
@@ -163,7 +160,7 @@ private slots:
 
 private:
     std::unique_ptr<test::RuntimeFolder> folder_;
-    MainWindow* main_ = nullptr;
+    MdiFrame* main_ = nullptr;
 };
 
 QTEST_MAIN(MainMenuTest)

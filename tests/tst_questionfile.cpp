@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace rtk;
 
 namespace rtk {
@@ -111,7 +113,7 @@ QByteArray questionsOfThree(int count) {
     return bytes;
 }
 
-enum class Setup { WriteFile, NoFile, Folder };
+enum class Setup { WriteFile, NoFile, Folder, NamedPipe };
 
 } // namespace
 
@@ -249,19 +251,23 @@ private slots:
         const QString file = QStringLiteral("questions.txt");
 
         QTest::newRow("missing") << Setup::NoFile << file << QByteArray() << P::FileMissing
-                                 << QStringList{"not found"} << QStringList{"Не найден"};
-        QTest::newRow("a folder") << Setup::Folder << file << QByteArray() << P::FileUnreadable
-                                  << QStringList{"cannot be read"}
-                                  << QStringList{"Не удаётся прочитать"};
+                                 << QStringList{"not found"} << QStringList{"не найден"};
+        QTest::newRow("a folder") << Setup::Folder << file << QByteArray() << P::FileIsFolder
+                                  << QStringList{"cannot be read", "a folder"}
+                                  << QStringList{"Не удаётся прочитать", "это папка"};
         QTest::newRow("over the size limit")
             << Setup::WriteFile << file
             << ("2,3\r\n" + questionsOfThree(2)).leftJustified(MaxQuestionFileSize + 1, ' ')
             << P::FileTooLarge << QStringList{"too large"} << QStringList{"слишком много"};
 #ifdef Q_OS_LINUX
-        // Endless and of no stated size: refused after the limit, not read to its end.
+        // Opening a pipe waits for a writer: it is refused before it is opened.
+        QTest::newRow("named pipe")
+            << Setup::NamedPipe << file << QByteArray() << P::FileNotRegular
+            << QStringList{"not a regular file"} << QStringList{"не обычный файл"};
+        // Endless and of no stated size: refused before it is opened.
         QTest::newRow("endless device")
-            << Setup::NoFile << "/dev/zero" << QByteArray() << P::FileTooLarge
-            << QStringList{"too large"} << QStringList{"слишком много"};
+            << Setup::NoFile << "/dev/zero" << QByteArray() << P::FileNotRegular
+            << QStringList{"not a regular file"} << QStringList{"не обычный файл"};
 #endif
 
         QTest::newRow("empty file") << Setup::WriteFile << file << QByteArray() << P::EndsEarly
@@ -334,6 +340,8 @@ private slots:
             QCOMPARE(file.write(contents), contents.size());
         } else if (setup == Setup::Folder) {
             QVERIFY(QDir().mkdir(fileName));
+        } else if (setup == Setup::NamedPipe) {
+            QCOMPARE(::mkfifo(qPrintable(fileName), 0600), 0);
         }
 
         // A window that has read a full test before keeps every entry of it.

@@ -2,9 +2,9 @@
 // opens the test; an empty name box brings up the error window instead. Both languages
 // follow the same rules, so most cases run for each of them.
 
-#include "controls.h"
-#include "pupilname.h"
+#include "assessment/pupilname.h"
 #include "testsupport.h"
+#include "windowmodel/controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,9 +57,9 @@ void typeName(const Registration& registration, const QString& name) {
 // "test", which hides the start page.
 void openRegistration(const Registration& registration) {
     if (registration.window == "Form22") {
-        if (!windows().mainWindow())
+        if (!windows().mdiFrame())
             windows().show("Form1");
-        windows().mainWindow()->findChild<QAction*>("test")->trigger();
+        windows().mdiFrame()->findChild<QAction*>("test")->trigger();
     } else {
         windows().show("republic");
         test::click(test::controlOf<QPushButton>("republic", "Command12"));

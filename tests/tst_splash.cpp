@@ -1,10 +1,10 @@
 // Start-up: the splash window, its sliding title and its slideshow, and the click that
 // opens the Russian side. The timer's ticks are driven directly.
 
-#include "controls.h"
-#include "splashwindow.h"
+#include "shell/splashwindow.h"
 #include "testsupport.h"
-#include "twips.h"
+#include "windowmodel/controls.h"
+#include "windowmodel/twips.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -76,7 +76,9 @@ private slots:
         QTest::addColumn<QString>("problem");
         QTest::newRow("missing") << QByteArray() << false << "не найден";
         QTest::newRow("not a picture")
-            << QByteArray("GIF89a? no picture here") << true << "не является рисунком";
+            << QByteArray("no picture here") << true << "не является рисунком";
+        QTest::newRow("cut short")
+            << QByteArray("GIF89a? no picture here") << true << "обрезан или повреждён";
     }
     void aBrokenPictureIsReportedOnceAndTheShowGoesOn() {
         QFETCH(QByteArray, contents);
@@ -120,12 +122,12 @@ private slots:
 
     void clickOpensTheRussianSide() {
         test::click(picture());
-        QVERIFY(windows().mainWindow());
+        QVERIFY(windows().mdiFrame());
         QVERIFY(windows().isShown("Form1"));
         // Hidden by the click, shown again by the main window's Load, behind it.
         QVERIFY(windows().isShown("Form53"));
         QCOMPARE(windows().form("Form53"), splash_);
-        QVERIFY(windows().mainWindow()->isVisible());
+        QVERIFY(windows().mdiFrame()->isVisible());
 
         // A later click hides the splash for good: the main window's Load does not run
         // again, while the timer goes on.
@@ -145,9 +147,9 @@ private slots:
     }
 
 private:
-    TextLabel* label() const { return splash_->control<TextLabel>("Label1"); }
-    PictureBox* picture() const { return splash_->control<PictureBox>("Picture1"); }
-    QTimer* timer() const { return splash_->control<QTimer>("Timer1"); }
+    TextLabel* label() const { return splash_->require<TextLabel>("Label1"); }
+    PictureBox* picture() const { return splash_->require<PictureBox>("Picture1"); }
+    QTimer* timer() const { return splash_->require<QTimer>("Timer1"); }
 
     std::unique_ptr<test::RuntimeFolder> folder_;
     SplashWindow* splash_ = nullptr;

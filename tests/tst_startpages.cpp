@@ -1,14 +1,15 @@
 // The Russian and English start pages: their contents, the way between them, and the
 // thirteen buttons of the English page.
 
-#include "controls.h"
-#include "startpages.h"
 #include "testsupport.h"
-#include "twips.h"
+#include "windowmodel/controls.h"
+#include "windowmodel/twips.h"
 
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+
+#include <array>
 
 using namespace rtk;
 using test::windows;
@@ -27,18 +28,18 @@ private slots:
         windows().show("Form1");
         Form* page = windows().form("Form1");
         QCOMPARE(page->palette().color(QPalette::Window), QColor(0xFFFF00));
-        auto* title = page->control<TextLabel>("Label1");
+        auto* title = page->require<TextLabel>("Label1");
         QCOMPARE(title->text(), QString("Республика Тирна (Кевания)"));
         QCOMPARE(title->textColour(), QColor(0x0000FF));
         QVERIFY(title->font().bold() && title->font().italic());
         QCOMPARE(title->font().pixelSize(), 32);
-        QCOMPARE(page->control<QPushButton>("Command1")->text(), QString("English"));
-        auto* map = page->control<PictureBox>("Picture1");
+        QCOMPARE(page->require<QPushButton>("Command1")->text(), QString("English"));
+        auto* map = page->require<PictureBox>("Picture1");
         QCOMPARE(map->picture().size(), QSize(315, 298));
         QTRY_COMPARE(QApplication::focusWidget(), map);
 
         // Eight lines and one more line break; lines 4 to 8 end with a blank.
-        const QStringList lines = page->control<TextLabel>("Label2")->text().split('\n');
+        const QStringList lines = page->require<TextLabel>("Label2")->text().split('\n');
         QCOMPARE(lines.size(), 10);
         QVERIFY(lines[0].contains("Кеванск"));
         QCOMPARE(lines[1], QString(" "));
@@ -64,16 +65,16 @@ private slots:
         QCOMPARE(page->geometry().topLeft(), QPoint(twipsToPixels(60), twipsToPixels(420)));
         QCOMPARE(page->size(), QSize(790, 551));
         // The main window stays usable with an empty client area.
-        QVERIFY(windows().mainWindow()->isVisible());
+        QVERIFY(windows().mdiFrame()->isVisible());
     }
 
     void englishStartPage() {
         windows().show("republic");
         Form* page = windows().form("republic");
-        QCOMPARE(page->control<TextLabel>("Label1")->text(),
+        QCOMPARE(page->require<TextLabel>("Label1")->text(),
                  QString("Republic of the Tirna (Kevania)"));
-        auto* outer = page->control<PictureBox>("Picture1");
-        auto* map = page->control<PictureBox>("Picture2");
+        auto* outer = page->require<PictureBox>("Picture1");
+        auto* map = page->require<PictureBox>("Picture2");
         QVERIFY(outer->picture().isNull());
         QCOMPARE(map->parentWidget(), outer->surface());
         QCOMPARE(map->picture().size(), QSize(315, 298));
@@ -81,7 +82,7 @@ private slots:
         QCOMPARE(map->size(), outer->size());
 
         // The facts: four parts, each beginning a new line when wrapped at the label.
-        auto* facts = page->control<TextLabel>("Label2");
+        auto* facts = page->require<TextLabel>("Label2");
         QVERIFY(facts->text().startsWith(' '));
         QVERIFY(!facts->text().contains('\n'));
         QStringList starts;
@@ -99,23 +100,24 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("target");
-        const QStringList captions = {"president",
-                                      "parlament",
-                                      "flag",
-                                      "emblem",
-                                      "hymn",
-                                      "Fuel and energy balance",
-                                      "  Oil and gas industry",
-                                      " Agriculture",
-                                      "Administrative - territorial division",
-                                      " Reserves and national parks",
-                                      "  information",
-                                      "test",
-                                      "The diamond deal"};
-        const auto& targets = EnglishStartPage::buttonTargets();
-        for (int i = 0; i < 13; ++i)
-            QTest::newRow(qPrintable(targets[i].first))
-                << targets[i].first << captions[i] << targets[i].second;
+        // The thirteen rows of the English start page, in tab order.
+        const QList<std::array<const char*, 3>> rows = {
+            {"Command1", "president", "Form25"},
+            {"Command2", "parlament", "Form26"},
+            {"Command3", "flag", "Form27"},
+            {"Command4", "emblem", "Form28"},
+            {"Command5", "hymn", "Form29"},
+            {"Command6", "Fuel and energy balance", "Form30"},
+            {"Command7", "  Oil and gas industry", "Form31"},
+            {"Command8", " Agriculture", "Form32"},
+            {"Command9", "Administrative - territorial division", "Form33"},
+            {"Command10", " Reserves and national parks", "Form38"},
+            {"Command11", "  information", "Form37"},
+            {"Command12", "test", "Form34"},
+            {"Command13", "The diamond deal", "Form49"},
+        };
+        for (const auto& [button, caption, target] : rows)
+            QTest::newRow(button) << QString(button) << QString(caption) << QString(target);
     }
     void buttonsShowTheirWindows() {
         QFETCH(QString, button);
@@ -124,7 +126,7 @@ private slots:
         windows().show("republic");
         auto* pressed = test::controlOf<QPushButton>("republic", button);
         QCOMPARE(pressed->text(), caption);
-        QCOMPARE(pressed->isEnabled(), windows().isRegistered(target));
+        QCOMPARE(pressed->isEnabled(), windows().isKnown(target));
         if (!pressed->isEnabled())
             return;
         test::click(pressed);
@@ -132,6 +134,9 @@ private slots:
         QVERIFY(windows().exists("republic"));
         QVERIFY(windows().isShown(target));
         QVERIFY(windows().window(target)->isWindow());
+        // That window alone came: the press created nothing else.
+        for (const QString& name : definedWindowNames())
+            QCOMPARE(windows().exists(name), name == target || name == "republic");
     }
 
 private:

@@ -2,9 +2,9 @@
 // "Следующий" / "Next", read the count and the grade line, leave with the exit button.
 // The Russian and the English window are one class, so the shared cases run for both.
 
-#include "controls.h"
-#include "pupilname.h"
+#include "assessment/pupilname.h"
 #include "testsupport.h"
+#include "windowmodel/controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -502,7 +502,7 @@ private:
     static void openRegistration(const TestSetup& setup) {
         if (setup.russian) {
             windows().show("Form1");
-            windows().mainWindow()->findChild<QAction*>("test")->trigger();
+            windows().mdiFrame()->findChild<QAction*>("test")->trigger();
         } else {
             windows().show("republic");
             test::click(control<QPushButton>("republic", "Command12"));

@@ -2,10 +2,10 @@
 // state kept, destroyed by the close box and built afresh at the next showing; MDI
 // children need the main window and go with it; the program ends when nothing is shown.
 
-#include "controls.h"
-#include "splashwindow.h"
+#include "shell/splashwindow.h"
 #include "testsupport.h"
-#include "twips.h"
+#include "windowmodel/controls.h"
+#include "windowmodel/twips.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -79,16 +79,16 @@ private slots:
     void mdiChildCreatesTheMainWindowFirst() {
         QSignalSpy created(&windows(), &WindowManager::windowCreated);
         windows().show("Form1");
-        QVERIFY(windows().mainWindow());
+        QVERIFY(windows().mdiFrame());
         // The main window before its child, and its Load (showing the splash) in between.
         QCOMPARE(created.at(0).at(0).toString(), QString("MDIForm1"));
         QCOMPARE(created.at(1).at(0).toString(), QString("Form53"));
         QCOMPARE(created.at(2).at(0).toString(), QString("Form1"));
-        QVERIFY(windows().mainWindow()->isMaximized());
+        QVERIFY(windows().mdiFrame()->isMaximized());
         QVERIFY(windows().isShown("Form53"));
         auto* frame = qobject_cast<QMdiSubWindow*>(windows().window("Form1"));
         QVERIFY(frame);
-        QVERIFY(windows().mainWindow()->mdiArea()->subWindowList().contains(frame));
+        QVERIFY(windows().mdiFrame()->mdiArea()->subWindowList().contains(frame));
         QCOMPARE(frame->windowTitle(), QString(" РТ(К)"));
         // The narrow title bar of a fixed tool window.
         QVERIFY(frame->property(WindowManager::ToolWindowProperty).toBool());
@@ -105,9 +105,9 @@ private slots:
         QVERIFY(windows().isShown("republic"));
 
         QPointer<QWidget> hiddenChild = windows().window("Form1");
-        QVERIFY(windows().mainWindow()->close());
+        QVERIFY(windows().mdiFrame()->close());
         QTRY_VERIFY(!hiddenChild);
-        QVERIFY(!windows().mainWindow());
+        QVERIFY(!windows().mdiFrame());
         QVERIFY(windows().isShown("republic"));
         QVERIFY(windows().isShown("Form53"));
         QCOMPARE(test::quitRequests(), 0);
@@ -115,7 +115,7 @@ private slots:
         // The splash picture opens the Russian side again: a new main window whose Load
         // shows the splash once more.
         test::click(test::controlOf<PictureBox>("Form53", "Picture1"));
-        QVERIFY(windows().mainWindow());
+        QVERIFY(windows().mdiFrame());
         QVERIFY(windows().isShown("Form1"));
         QVERIFY(windows().isShown("Form53"));
     }
@@ -123,7 +123,7 @@ private slots:
     void topLevelWindowsNeedNoMainWindow() {
         windows().show("republic");
         QVERIFY(windows().isShown("republic"));
-        QVERIFY(!windows().mainWindow());
+        QVERIFY(!windows().mdiFrame());
         QVERIFY(windows().window("republic")->isWindow());
         QVERIFY(!windows().window("republic")->parentWidget());
     }

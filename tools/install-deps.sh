@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing РТ(К) need.
-# Only what is missing is installed; apt-get runs as root, through sudo otherwise.
+# Installs the Debian 12 packages that building and running РТ(К) need, and with --test
+# also those that only the tests and the benchmark need. Only what is missing is
+# installed; apt-get runs as root, through sudo otherwise.
+#
+#   tools/install-deps.sh [--test]
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config   # build tools
-    clang libclang-rt-14-dev           # the fuzz target: libFuzzer and the sanitizers
     qt6-base-dev qt6-base-dev-tools    # Qt Core, Gui, Widgets, Test
+    qt6-multimedia-dev                 # Qt Multimedia: the hymn page's player
+    gstreamer1.0-plugins-good          # the WAV parser that Qt Multimedia's GStreamer backend needs
     libgif-dev                         # writing the GIF pictures at build time
     librsvg2-bin                       # rendering the SVG picture sources at build time
     fonts-paratype                     # PT Sans, the stand-in face for "MS Sans Serif" and "Arial"
     fonts-liberation2                  # the lettering of the pictures, rendered at build time
-    xvfb xauth                         # a display for the benchmark and screenshots
 )
+if [ "${1:-}" = "--test" ]; then
+    packages+=(
+        clang libclang-rt-14-dev       # the fuzz target: libFuzzer and the sanitizers
+        xvfb xauth                     # a display for the benchmark and screenshots
+    )
+elif [ $# -gt 0 ]; then
+    echo "usage: $0 [--test]" >&2
+    exit 2
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
-#include "questionfile.h"
+#include "assessment/questionfile.h"
 
-#include "windows1251.h"
+#include "assessment/windows1251.h"
+#include "windowmodel/rounding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -253,64 +254,63 @@ std::optional<double> ItemValue::toNumber() const {
 
 std::optional<qint16> wholeCount(const ItemValue& value) {
     const std::optional<double> number = value.toNumber();
-    if (!number || !std::isfinite(*number))
-        return std::nullopt;
-    double rounded = std::round(*number); // halves away from zero...
-    if (std::fabs(*number - std::trunc(*number)) == 0.5)
-        rounded = 2 * std::round(*number / 2); // ...but they go to the even neighbour
-    if (rounded < std::numeric_limits<qint16>::min() ||
-        rounded > std::numeric_limits<qint16>::max())
-        return std::nullopt;
-    return qint16(rounded);
+    return number ? roundToInt16(*number) : std::nullopt;
 }
 
 QString ReadOutcome::message(MessageLanguage language) const {
-    const bool russian = language == MessageLanguage::Russian;
-    switch (problem) {
-    case Problem::None:
-        return {};
-    case Problem::FileMissing:
-        return (russian ? QStringLiteral("Не найден файл с вопросами «%1» (искали %2).")
-                        : QStringLiteral("The question file \"%1\" was not found (looked for %2)."))
-            .arg(fileName, detail);
-    case Problem::FileUnreadable:
-        return (russian ? QStringLiteral("Не удаётся прочитать файл с вопросами «%1»: %2.")
-                        : QStringLiteral("The question file \"%1\" cannot be read: %2."))
-            .arg(fileName, detail);
-    case Problem::FileTooLarge:
-        return (russian ? QStringLiteral("Файл с вопросами «%1» больше %2 байт — для файла с "
-                                         "вопросами это слишком много.")
-                        : QStringLiteral("The question file \"%1\" is larger than %2 bytes, far "
-                                         "too large for a question file."))
-            .arg(fileName)
-            .arg(MaxQuestionFileSize);
-    case Problem::EndsEarly:
-        return (russian ? QStringLiteral("Файл с вопросами «%1» кончается раньше времени: в нём "
-                                         "нет %2.")
-                        : QStringLiteral("The question file \"%1\" ends before %2."))
-            .arg(fileName, missingItemText(item, language));
-    case Problem::CountNotWhole:
-        return (russian ? QStringLiteral("В файле с вопросами «%1» %2 должно быть целым "
-                                         "неотрицательным числом, записанным цифрами без "
-                                         "кавычек, а %3.")
-                        : QStringLiteral("In the question file \"%1\", %2 must be a whole "
-                                         "number of zero or more written in digits without "
-                                         "quotes, but %3."))
-            .arg(fileName, countName(item, language), foundText(found, language));
-    case Problem::TooManyQuestions:
-        return (russian ? QStringLiteral("В файле с вопросами «%1» указано число вопросов %2, а "
-                                         "в тесте их может быть не больше %3.")
-                        : QStringLiteral("The question file \"%1\" announces %2 questions, but "
-                                         "a test can hold at most %3."))
-            .arg(fileName, found.displayText())
-            .arg(QuestionTables::MaxQuestions);
-    case Problem::TooManyOptions:
-        return (russian ? QStringLiteral("В файле с вопросами «%1» указано число вариантов "
-                                         "ответа %2, а у вопроса их может быть не больше %3.")
-                        : QStringLiteral("The question file \"%1\" announces %2 options for "
-                                         "each question, but a question can have at most %3."))
-            .arg(fileName, found.displayText())
-            .arg(QuestionTables::MaxOptions);
+    // What the file is, before it is read: the same words as for every run-time file.
+    static const QList<std::pair<Problem, FileProblem>> fileProblems = {
+        {Problem::FileMissing, FileProblem::NotFound},
+        {Problem::FileIsFolder, FileProblem::Folder},
+        {Problem::FileNotRegular, FileProblem::NotRegular},
+        {Problem::FileUnreadable, FileProblem::NotReadable},
+        {Problem::FileTooLarge, FileProblem::TooLarge},
+    };
+    for (const auto& [readProblem, fileProblem] : fileProblems)
+        if (problem == readProblem)
+            return fileProblemMessage(
+                language, FileRole::QuestionFile, fileName, fileProblem,
+                problem == Problem::FileTooLarge ? QString::number(MaxQuestionFileSize) : detail);
+
+    // What its items say, as the cause after the file's name; %1 and %2 as each row needs.
+    struct Cause {
+        Problem problem;
+        const char* russian;
+        const char* english;
+    };
+    static const Cause causes[] = {
+        {Problem::EndsEarly, "он кончается раньше времени: в нём нет %1", "it ends before %1"},
+        {Problem::CountNotWhole,
+         "%1 должно быть целым неотрицательным числом, записанным цифрами без кавычек, а %2",
+         "%1 must be a whole number of zero or more written in digits without quotes, but %2"},
+        {Problem::TooManyQuestions,
+         "в нём указано число вопросов %1, а в тесте их может быть "
+         "не больше %2",
+         "it announces %1 questions, but a test can hold at most %2"},
+        {Problem::TooManyOptions,
+         "в нём указано число вариантов ответа %1, а у вопроса их "
+         "может быть не больше %2",
+         "it announces %1 options for each question, but a question can have at most %2"},
+    };
+    for (const Cause& row : causes) {
+        if (row.problem != problem)
+            continue;
+        QString cause =
+            QString::fromUtf8(language == MessageLanguage::Russian ? row.russian : row.english);
+        switch (problem) {
+        case Problem::EndsEarly:
+            cause = cause.arg(missingItemText(item, language));
+            break;
+        case Problem::CountNotWhole:
+            cause = cause.arg(countName(item, language), foundText(found, language));
+            break;
+        case Problem::TooManyQuestions:
+            cause = cause.arg(found.displayText()).arg(QuestionTables::MaxQuestions);
+            break;
+        default:
+            cause = cause.arg(found.displayText()).arg(QuestionTables::MaxOptions);
+        }
+        return fileProblemMessage(language, FileRole::QuestionFile, fileName, cause);
     }
     return {};
 }
@@ -370,12 +370,24 @@ ReadOutcome readQuestionData(const QByteArray& bytes, const QString& fileName,
 ReadOutcome readQuestionFile(const QString& fileName, QuestionTables& tables) {
     using Problem = ReadOutcome::Problem;
 
-    QFile file(fileName);
-    if (!file.exists()) {
-        ReadOutcome outcome = failure(Problem::FileMissing, fileName);
-        outcome.detail = QFileInfo(fileName).absoluteFilePath();
-        return outcome;
+    // A folder, a named pipe or a device is refused before it is opened: opening a pipe
+    // waits for a writer that may never come.
+    if (const auto inspection = inspectRunTimeFile(fileName, MaxQuestionFileSize)) {
+        static const QList<std::pair<FileProblem, Problem>> problems = {
+            {FileProblem::NotFound, Problem::FileMissing},
+            {FileProblem::Folder, Problem::FileIsFolder},
+            {FileProblem::NotRegular, Problem::FileNotRegular},
+            {FileProblem::NotReadable, Problem::FileUnreadable},
+            {FileProblem::TooLarge, Problem::FileTooLarge},
+        };
+        for (const auto& [fileProblem, readProblem] : problems)
+            if (inspection->problem == fileProblem) {
+                ReadOutcome outcome = failure(readProblem, fileName);
+                outcome.detail = inspection->detail;
+                return outcome;
+            }
     }
+    QFile file(fileName);
     const auto unreadable = [&] {
         ReadOutcome outcome = failure(Problem::FileUnreadable, fileName);
         outcome.detail = file.errorString();

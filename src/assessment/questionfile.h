@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowmodel/messages.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -76,8 +78,6 @@ struct QuestionItem {
     bool operator==(const QuestionItem&) const = default;
 };
 
-enum class MessageLanguage { Russian, English };
-
 // Larger files are refused without being read whole: a full test takes a few kilobytes.
 constexpr qint64 MaxQuestionFileSize = 1024 * 1024;
 
@@ -85,8 +85,10 @@ constexpr qint64 MaxQuestionFileSize = 1024 * 1024;
 struct ReadOutcome {
     enum class Problem {
         None,
-        FileMissing,      // detail: the path that was looked at
-        FileUnreadable,   // detail: the system's reason
+        FileMissing,      // detail: the folder that was looked in
+        FileIsFolder,     // the name is a folder's
+        FileNotRegular,   // a named pipe or a device, never opened
+        FileUnreadable,   // detail: the system's reason, when it gives one
         FileTooLarge,     // more than MaxQuestionFileSize bytes
         EndsEarly,        // item: the one the file was expected to hold next
         CountNotWhole,    // item: the count at fault; found: what the file gives

@@ -1,8 +1,7 @@
-#include "registrationwindow.h"
+#include "assessment/registrationwindow.h"
 
-#include "pupilname.h"
-#include "testwindow.h"
-#include "windowmanager.h"
+#include "assessment/pupilname.h"
+#include "windowmodel/windowmanager.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,14 +17,14 @@ RegistrationWindow::RegistrationWindow(QString errorWindow, QString testWindow)
     : errorWindow_(std::move(errorWindow)), testWindow_(std::move(testWindow)) {}
 
 void RegistrationWindow::attachHandlers() {
-    connect(control<QPushButton>("Command1"), &QPushButton::clicked, this,
+    nameBox_ = require<QLineEdit>("Text1");
+    connect(require<QPushButton>("Command1"), &QPushButton::clicked, this,
             &RegistrationWindow::registerPupil);
 }
 
 void RegistrationWindow::registerPupil() {
     WindowManager& windows = WindowManager::instance();
-    auto* nameBox = control<QLineEdit>("Text1");
-    const QString typed = nameBox->text();
+    const QString typed = nameBox_->text();
     // Exactly the empty text: a name of blanks is a name.
     if (typed.isEmpty()) {
         windows.show(errorWindow_);
@@ -40,22 +39,7 @@ void RegistrationWindow::registerPupil() {
         }
         pupilName() = typed;
     }
-    nameBox->clear();
-}
-
-void ErrorWindow::attachHandlers() {
-    connect(control<QPushButton>("Command1"), &QPushButton::clicked, this,
-            [this] { WindowManager::instance().hide(name()); });
-}
-
-void registerAssessmentWindows() {
-    WindowManager& windows = WindowManager::instance();
-    windows.registerWindow("Form22", [] { return new RegistrationWindow("Form23", "Form19"); });
-    windows.registerWindow("Form34", [] { return new RegistrationWindow("Form35", "Form47"); });
-    windows.registerWindow("Form23", [] { return new ErrorWindow; });
-    windows.registerWindow("Form35", [] { return new ErrorWindow; });
-    windows.registerWindow("Form19", [] { return new TestWindow(TestWindow::russian()); });
-    windows.registerWindow("Form47", [] { return new TestWindow(TestWindow::english()); });
+    nameBox_->clear();
 }
 
 } // namespace rtk

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "form.h"
+#include "windowmodel/form.h"
+
+class QLineEdit;
 
 namespace rtk {
 
@@ -20,16 +22,7 @@ protected:
 private:
     QString errorWindow_;
     QString testWindow_;
+    QLineEdit* nameBox_ = nullptr;
 };
-
-// An error window: asks for the name; its "OK" hides it.
-class ErrorWindow : public Form {
-    Q_OBJECT
-protected:
-    void attachHandlers() override;
-};
-
-// Makes the registration, error and test windows known to the window manager.
-void registerAssessmentWindows();
 
 } // namespace rtk

@@ -1,11 +1,11 @@
-#include "testwindow.h"
+#include "assessment/testwindow.h"
 
-#include "controls.h"
-#include "numbertext.h"
-#include "problemreporter.h"
-#include "pupilname.h"
-#include "vbbuttons.h"
-#include "windowmanager.h"
+#include "assessment/pupilname.h"
+#include "windowmodel/controls.h"
+#include "windowmodel/numbertext.h"
+#include "windowmodel/problemreporter.h"
+#include "windowmodel/vbbuttons.h"
+#include "windowmodel/windowmanager.h"
 
 #include <QPushButton>
 
@@ -18,7 +18,6 @@ TestConfiguration TestWindow::russian() {
             QStringLiteral("       Ваша оценка"),
             {QStringLiteral("Отлично"), QStringLiteral("Хорошо"),
              QStringLiteral("Удовлетворительно"), QStringLiteral("Очень плохо")},
-            false,
             MessageLanguage::Russian};
 }
 
@@ -27,7 +26,6 @@ TestConfiguration TestWindow::english() {
             QStringLiteral("       Your estimate"),
             {QStringLiteral("Excellent"), QStringLiteral("Good"), QStringLiteral("Bad"),
              QStringLiteral("Very bad")},
-            true,
             MessageLanguage::English};
 }
 
@@ -35,18 +33,22 @@ TestWindow::TestWindow(TestConfiguration configuration)
     : configuration_(std::move(configuration)) {}
 
 void TestWindow::attachHandlers() {
-    connect(control<QPushButton>("CmdSled"), &QPushButton::clicked, this, &TestWindow::answer);
-    connect(control<QPushButton>("CmdExit"), &QPushButton::clicked, this, &TestWindow::leave);
+    nextButton_ = require<QPushButton>("CmdSled");
+    exitButton_ = require<QPushButton>("CmdExit");
+    question_ = require<TextLabel>("lblVopros");
+    correctCountLabel_ = require<TextLabel>("lblOtv");
+    nameLine_ = require<TextLabel>("Label2");
+    gradeLine_ = require<TextLabel>("Label3");
+    for (int option = 0; option < int(options_.size()); ++option)
+        options_[option] = require<OptionButton>(QStringLiteral("Opt(%1)").arg(option));
+    connect(nextButton_, &QPushButton::clicked, this, &TestWindow::answer);
+    connect(exitButton_, &QPushButton::clicked, this, &TestWindow::leave);
 }
 
 bool TestWindow::load() {
-    control("Label2")->hide();
-    control("Label3")->hide();
-    if (!prepare())
-        return false;
-    if (configuration_.showsEnglishStartPage)
-        WindowManager::instance().show(QStringLiteral("republic"));
-    return true;
+    nameLine_->hide();
+    gradeLine_->hide();
+    return prepare();
 }
 
 bool TestWindow::prepare() {
@@ -77,8 +79,10 @@ bool TestWindow::prepare() {
     correctCount_ = 0;
     currentQuestion_ = 1;
     showQuestion(1);
-    control<OptionButton>("Opt(0)")->setChecked(true);
-    control("CmdExit")->hide();
+    options_[0]->setChecked(true);
+    // The next pupil starts on the first option, also from the keyboard.
+    options_[0]->setFocus(Qt::OtherFocusReason);
+    exitButton_->hide();
     return true;
 }
 
@@ -87,40 +91,38 @@ int TestWindow::optionCount() const {
 }
 
 void TestWindow::showQuestion(int number) {
-    control<TextLabel>("lblVopros")->setText(tables_.question(number).displayText());
+    question_->setText(tables_.question(number).displayText());
     for (int option = 1; option <= optionCount(); ++option)
-        control<OptionButton>(QStringLiteral("Opt(%1)").arg(option - 1))
-            ->setText(tables_.optionText(number, option).displayText());
+        options_[option - 1]->setText(tables_.optionText(number, option).displayText());
 }
 
 void TestWindow::answer() {
     const int question = currentQuestion_;
     const int right = answerString_.at(question - 1).digitValue();
     for (int option = 1; option <= optionCount(); ++option)
-        if (control<OptionButton>(QStringLiteral("Opt(%1)").arg(option - 1))->isChecked() &&
-            option == right)
+        if (options_[option - 1]->isChecked() && option == right)
             correctCount_ = qint16(correctCount_ + 1);
 
-    control<TextLabel>("lblOtv")->setText(numberText(correctCount_));
+    correctCountLabel_->setText(numberText(correctCount_));
 
     if (currentQuestion_ < wholeCount(tables_.questionCount).value_or(0)) {
-        control<OptionButton>("Opt(0)")->setChecked(true);
+        options_[0]->setChecked(true);
         currentQuestion_ = qint16(currentQuestion_ + 1);
         showQuestion(currentQuestion_);
     } else {
-        control("CmdSled")->hide();
-        control("CmdExit")->show();
+        nextButton_->hide();
+        exitButton_->show();
     }
 
     // The grade line appears with the twentieth question: the literal 20, so a shorter
     // test never shows it.
     if (currentQuestion_ == 20) {
-        control("Label2")->show();
-        control("Label3")->show();
-        control<TextLabel>("Label2")->setText(pupilName() + configuration_.gradeSuffix);
+        nameLine_->show();
+        gradeLine_->show();
+        nameLine_->setText(pupilName() + configuration_.gradeSuffix);
     }
 
-    auto* grade = control<TextLabel>("Label3");
+    TextLabel* grade = gradeLine_;
     if (correctCount_ > 18)
         grade->setText(configuration_.grades[0]);
     if (correctCount_ > 14 && correctCount_ < 19)
@@ -133,10 +135,10 @@ void TestWindow::answer() {
 
 void TestWindow::leave() {
     WindowManager::instance().hide(name());
-    control("CmdSled")->show();
-    control<TextLabel>("lblOtv")->setText(QStringLiteral(" "));
-    control("Label2")->hide();
-    control("Label3")->hide();
+    nextButton_->show();
+    correctCountLabel_->setText(QStringLiteral(" "));
+    nameLine_->hide();
+    gradeLine_->hide();
     if (!prepare()) {
         // A question file broken since the test began: this window cannot serve the next
         // pupil, so it goes; the next registration builds it afresh and reads again.

@@ -1,18 +1,22 @@
 #pragma once
 
-#include "form.h"
-#include "questionfile.h"
+#include "assessment/questionfile.h"
+#include "windowmodel/form.h"
 
 #include <array>
 
+class QPushButton;
+
 namespace rtk {
+
+class OptionButton;
+class TextLabel;
 
 // What sets the Russian and the English test apart.
 struct TestConfiguration {
     QString questionFileName;
     QString gradeSuffix;           // follows the pupil's name on the grade line
     std::array<QString, 4> grades; // best to worst
-    bool showsEnglishStartPage = false;
     MessageLanguage language = MessageLanguage::Russian;
 };
 
@@ -44,6 +48,13 @@ private:
     int optionCount() const;
 
     TestConfiguration configuration_;
+    QPushButton* nextButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    TextLabel* question_ = nullptr;
+    TextLabel* correctCountLabel_ = nullptr;
+    TextLabel* nameLine_ = nullptr;
+    TextLabel* gradeLine_ = nullptr;
+    std::array<OptionButton*, QuestionTables::MaxOptions> options_{};
     QString answerString_;
     QString questionFileName_;
     QuestionTables tables_;

@@ -1,9 +1,9 @@
-#include "form.h"
+#include "windowmodel/form.h"
 
-#include "controls.h"
-#include "fonts.h"
-#include "twips.h"
-#include "vbbuttons.h"
+#include "windowmodel/controls.h"
+#include "windowmodel/fonts.h"
+#include "windowmodel/twips.h"
+#include "windowmodel/vbbuttons.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -31,6 +31,20 @@ bool isLabel(const ControlDefinition& control) {
 } // namespace
 
 Form::Form(QWidget* parent) : QWidget(parent) {}
+
+void Form::missingControl(const QString& objectName, const char* kind) const {
+    qFatal("Window %s has no control %s of kind %s: its class and its definition disagree.",
+           qPrintable(name()), qPrintable(objectName), kind);
+}
+
+void Form::setControlFactory(ControlKind kind, ControlFactory factory) {
+    controlFactories()[kind] = std::move(factory);
+}
+
+QHash<ControlKind, Form::ControlFactory>& Form::controlFactories() {
+    static QHash<ControlKind, ControlFactory> factories;
+    return factories;
+}
 
 QWidget* Form::windowWidget() const {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -149,6 +163,15 @@ QWidget* Form::createControl(const ControlDefinition& control, QHash<QString, QW
             box->setPictureName(control.picture);
         }
         widget = box;
+        break;
+    }
+    case ControlKind::MediaControl: {
+        // The windows layer that plays media supplies the control.
+        const ControlFactory factory = controlFactories().value(control.kind);
+        if (!factory)
+            qFatal("Window %s: no kind of media control is known to the program",
+                   qPrintable(name()));
+        widget = factory(parent);
         break;
     }
     case ControlKind::Timer: {

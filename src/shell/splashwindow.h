@@ -1,12 +1,18 @@
 #pragma once
 
-#include "form.h"
+#include "windowmodel/form.h"
+
+class QTimer;
 
 namespace rtk {
 
+class PictureBox;
+class TextLabel;
+
 // The start-up window: a large photograph over which the region's name slides up at the
 // first tick of the timer, then a slideshow of seven pictures, one every 1.5 seconds, for
-// as long as the window exists. A click on the photograph opens the Russian start page.
+// as long as the window exists. A click on the photograph opens the Russian start page, as
+// its definition says.
 class SplashWindow : public Form {
     Q_OBJECT
 public:
@@ -30,7 +36,10 @@ protected:
 
 private:
     void pause();
-    void pictureClicked();
+
+    QTimer* timer_ = nullptr;
+    TextLabel* title_ = nullptr;
+    PictureBox* picture_ = nullptr;
 
     qint16 titleTop_ = 0;
     qint16 slideNumber_ = 0;

@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "windowmodel/fonts.h"
 
 #include <QApplication>
 #include <QtMath>

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "windowdefinition.h"
+#include "windowmodel/windowdefinition.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 namespace rtk {
 
@@ -20,10 +22,14 @@ public:
     const WindowDefinition& definition() const { return definition_; }
     QString name() const { return definition_.name; }
 
-    // A control of this window by its object name ("Command1", "Opt(0)").
-    template <typename T = QWidget> T* control(const QString& objectName) const {
+    // A control of this window by its object name ("Command1", "Opt(0)"), of the kind
+    // the caller expects. A window class looks its controls up once, when its handlers are
+    // attached; a name that its definition lacks is a fault of the program, which stops
+    // with a message naming the window and the control.
+    template <typename T = QWidget> T* require(const QString& objectName) const {
         T* found = findChild<T*>(objectName);
-        Q_ASSERT_X(found, "Form::control", qPrintable(name() + ": no control " + objectName));
+        if (!found)
+            missingControl(objectName, T::staticMetaObject.className());
         return found;
     }
 
@@ -35,18 +41,26 @@ public:
     // The first control in tab order that can take the focus, or null.
     QWidget* firstFocus() const;
 
+    // Makes the controls of a kind that the window model only places (the media control):
+    // the layer that gives them behaviour registers how they are made.
+    using ControlFactory = std::function<QWidget*(QWidget* parent)>;
+    static void setControlFactory(ControlKind kind, ControlFactory factory);
+
 protected:
     // The window's Load handler: runs once each time the window is created, after its
     // controls exist and before it is displayed. Returning false means the window cannot
     // be shown (its problem has been reported): it is destroyed instead of displayed.
     virtual bool load() { return true; }
-    // Connects the window's handlers to the controls that build() made.
+    // Looks up the controls that the handlers use and connects the handlers to them.
     virtual void attachHandlers() {}
 
 private:
     friend class WindowManager;
+    [[noreturn]] void missingControl(const QString& objectName, const char* kind) const;
     void build(const WindowDefinition& definition);
     QWidget* createControl(const ControlDefinition& control, QHash<QString, QWidget*>& made);
+
+    static QHash<ControlKind, ControlFactory>& controlFactories();
 
     WindowDefinition definition_;
     QList<QPointer<QWidget>> tabOrder_;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QJsonArray>
 #include <QList>
+#include <QMap>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,15 @@ namespace rtk {
 enum class WindowKind { MdiFrame, MdiChild, TopLevel };
 enum class BorderStyle { FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4 };
 enum class StartPosition { Manual = 0, CenterScreen = 2, WindowsDefault = 3 };
-enum class ControlKind { Label, CommandButton, PictureBox, TextBox, OptionButton, Timer };
+enum class ControlKind {
+    Label,
+    CommandButton,
+    PictureBox,
+    TextBox,
+    OptionButton,
+    Timer,
+    MediaControl,
+};
 
 // The desktop's colours for a role, by their classic index.
 enum class SystemColour {
@@ -60,6 +70,12 @@ struct ControlDefinition {
     int tabIndex = -1;
     int interval = 0; // timers
     bool enabled = true;
+    // Navigation of a button or picture box: its click hides these windows, then shows
+    // those, in the order given.
+    QStringList hides;
+    QStringList shows;
+
+    bool navigates() const { return !hides.isEmpty() || !shows.isEmpty(); }
 
     // "Opt(0)" for a member of a control array, the plain name otherwise.
     QString objectName() const;
@@ -68,6 +84,7 @@ struct ControlDefinition {
 struct MenuItemDefinition {
     QString name;
     QString caption;
+    QString shows;                   // the window a command shows
     QList<MenuItemDefinition> items; // empty for a command
 };
 
@@ -85,8 +102,14 @@ struct WindowDefinition {
     FontSetting font;
     QList<ControlDefinition> controls; // from the top of the stacking order down
     QList<MenuItemDefinition> menu;
+    // Windows that the window's Load shows, in order, before the window is displayed.
+    QStringList loadShows;
+    // Constant tables that the window's handlers read, by name; each row is a JSON value.
+    QMap<QString, QJsonArray> tables;
 
     const ControlDefinition* control(const QString& objectName) const;
+    // Every window that a button, picture box, menu command or the Load names.
+    QStringList namedWindows() const;
 };
 
 // Reads a definition from its JSON text. Unknown keys, unknown kinds, missing text files
@@ -100,6 +123,10 @@ std::optional<WindowDefinition> loadWindowDefinition(const QString& windowName, 
 
 // The names of every embedded definition.
 QStringList definedWindowNames();
+
+// The kind a definition stores, read without building the definition (the registry looks
+// for the MDI frame this way); none for a name without a definition.
+std::optional<WindowKind> definedWindowKind(const QString& windowName);
 
 // Where embedded pictures live.
 QString embeddedPicturePath(const QString& pictureName);

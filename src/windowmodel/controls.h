@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowmodel/messages.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -74,8 +76,10 @@ public:
     void setPictureName(const QString& name) { pictureName_ = name; }
 
     // Loads a picture file from the working folder, replacing the picture shown. On failure
-    // the picture stays as it was and the problem is reported once per file and problem.
-    bool loadPictureFile(const QString& fileName);
+    // the picture stays as it was and the problem is reported, in the window's language,
+    // once per file and problem.
+    bool loadPictureFile(const QString& fileName,
+                         MessageLanguage language = MessageLanguage::Russian);
 
 signals:
     void clicked();

@@ -1,43 +1,42 @@
-#include "splashwindow.h"
+#include "shell/splashwindow.h"
 
-#include "controls.h"
-#include "numbertext.h"
-#include "twips.h"
-#include "windowmanager.h"
+#include "windowmodel/controls.h"
+#include "windowmodel/numbertext.h"
+#include "windowmodel/twips.h"
 
 #include <QTimer>
 
 namespace rtk {
 
 void SplashWindow::attachHandlers() {
-    connect(control<QTimer>("Timer1"), &QTimer::timeout, this, &SplashWindow::tick);
-    connect(control<PictureBox>("Picture1"), &PictureBox::clicked, this,
-            &SplashWindow::pictureClicked);
+    timer_ = require<QTimer>("Timer1");
+    title_ = require<TextLabel>("Label1");
+    picture_ = require<PictureBox>("Picture1");
+    connect(timer_, &QTimer::timeout, this, &SplashWindow::tick);
 }
 
 bool SplashWindow::load() {
-    control<QTimer>("Timer1")->start();
+    timer_->start();
     titleTop_ = SlideStart;
     slideNumber_ = FirstSlide;
     return true;
 }
 
 void SplashWindow::tick() {
-    auto* title = control<TextLabel>("Label1");
-    title->show();
+    title_->show();
 
     // The slide runs to its end inside this one tick: no event is handled meanwhile, and a
     // tick that falls due during it is handled once, afterwards (QTimer does not queue
     // missed intervals).
     while (titleTop_ > SlideEnd) {
-        title->move(twipsToPixels(400), twipsToPixels(titleTop_));
+        title_->move(twipsToPixels(400), twipsToPixels(titleTop_));
         titleTop_ = qint16(titleTop_ - 1);
         pause();
     }
 
     // " 21" cut to its last two characters.
     slideFileName_ = numberText(slideNumber_).right(2) + QStringLiteral(".jpg");
-    control<PictureBox>("Picture1")->loadPictureFile(slideFileName_);
+    picture_->loadPictureFile(slideFileName_);
 
     slideNumber_ = qint16(slideNumber_ + 1);
     if (slideNumber_ == LastSlide + 1)
@@ -51,11 +50,6 @@ void SplashWindow::pause() {
         ++pausePasses_;
         pauseCounter_ = qint16(pauseCounter_ + 1); // the pause's step
     }
-}
-
-void SplashWindow::pictureClicked() {
-    WindowManager::instance().hide(name());
-    WindowManager::instance().show(QStringLiteral("Form1"));
 }
 
 } // namespace rtk

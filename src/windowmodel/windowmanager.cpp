@@ -1,9 +1,11 @@
-#include "windowmanager.h"
+#include "windowmodel/windowmanager.h"
 
-#include "mainwindow.h"
-#include "problemreporter.h"
-#include "twips.h"
+#include "windowmodel/controls.h"
+#include "windowmodel/problemreporter.h"
+#include "windowmodel/twips.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,8 +17,6 @@
 namespace rtk {
 
 namespace {
-
-const QString MainWindowName = QStringLiteral("MDIForm1");
 
 Qt::WindowFlags titleBarFlags(const WindowDefinition& definition) {
     Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -38,16 +38,20 @@ WindowManager& WindowManager::instance() {
 
 WindowManager::WindowManager() {
     quitHandler_ = [] { QCoreApplication::quit(); };
+    for (const QString& name : definedWindowNames()) {
+        known_.insert(name);
+        if (definedWindowKind(name) == WindowKind::MdiFrame)
+            frameName_ = name;
+    }
+    connect(&ProblemReporter::instance(), &ProblemReporter::windowClosed, this,
+            &WindowManager::checkForQuit);
 }
 
-void WindowManager::registerWindow(const QString& name, Factory factory) {
-    factories_.insert(name, factory ? std::move(factory) : Factory([] { return new Form; }));
-    if (main_)
-        main_->updateCommands();
-}
-
-bool WindowManager::isRegistered(const QString& name) const {
-    return factories_.contains(name);
+void WindowManager::setBehaviour(const QString& name, Factory factory) {
+    if (!known_.contains(name) || name == frameName_)
+        qFatal("A window class is given for %s, which has no window definition of its own",
+               qPrintable(name));
+    factories_.insert(name, std::move(factory));
 }
 
 Form* WindowManager::form(const QString& name) const {
@@ -55,8 +59,8 @@ Form* WindowManager::form(const QString& name) const {
 }
 
 QWidget* WindowManager::window(const QString& name) const {
-    if (name == MainWindowName)
-        return main_;
+    if (name == frameName_)
+        return frame_;
     Form* form = forms_.value(name);
     return form ? form->windowWidget() : nullptr;
 }
@@ -87,8 +91,9 @@ void WindowManager::setVisible(const QString& name, bool visible) {
         return;
     }
 
-    if (!factories_.contains(name)) {
-        fail(QStringLiteral("The program has no window %1.").arg(name));
+    if (name == frameName_) {
+        if (ensureMdiFrame())
+            frame_->showMaximized();
         return;
     }
     QString error;
@@ -97,15 +102,17 @@ void WindowManager::setVisible(const QString& name, bool visible) {
         fail(error);
         return;
     }
-    bool mainWindowIsNew = false;
-    if (definition->kind == WindowKind::MdiChild && !main_) {
-        if (!ensureMainWindow())
+    bool frameIsNew = false;
+    if (definition->kind == WindowKind::MdiChild && !frame_) {
+        if (!ensureMdiFrame())
             return;
-        mainWindowIsNew = true;
+        frameIsNew = true;
     }
 
-    Form* form = factories_.value(name)();
+    const Factory factory = factories_.value(name);
+    Form* form = factory ? factory() : new Form;
     form->build(*definition);
+    attachNavigation(form);
     forms_.insert(name, form);
     connect(form, &QObject::destroyed, this, [this, name] {
         forms_.remove(name);
@@ -117,32 +124,71 @@ void WindowManager::setVisible(const QString& name, bool visible) {
         forms_.remove(name);
         form->disconnect(this);
         form->deleteLater();
-        if (mainWindowIsNew && main_)
-            main_->showMaximized();
+        if (frameIsNew && frame_)
+            frame_->showMaximized();
         return;
     }
-    display(form, mainWindowIsNew);
+    runLoadShows(*definition);
+    display(form, frameIsNew);
 }
 
-bool WindowManager::ensureMainWindow() {
+bool WindowManager::ensureMdiFrame() {
+    if (frame_)
+        return true;
     QString error;
-    const auto definition = loadWindowDefinition(MainWindowName, &error);
+    const auto definition =
+        frameName_.isEmpty() ? std::nullopt : loadWindowDefinition(frameName_, &error);
     if (!definition) {
-        fail(error);
+        fail(frameName_.isEmpty() ? QStringLiteral("The program has no MDI frame.") : error);
         return false;
     }
-    main_ = new MainWindow;
-    main_->build(*definition);
-    connect(main_, &QObject::destroyed, this, &WindowManager::checkForQuit);
-    emit windowCreated(MainWindowName);
-    main_->load();
+    frame_ = new MdiFrame;
+    frame_->build(*definition);
+    for (QAction* command : frame_->commands())
+        command->setEnabled(isKnown(command->property("shows").toString()));
+    connect(frame_, &MdiFrame::commandChosen, this,
+            [this](const QString& target) { show(target); });
+    connect(frame_, &QObject::destroyed, this, &WindowManager::checkForQuit);
+    emit windowCreated(frameName_);
+    runLoadShows(*definition);
     return true;
 }
 
-void WindowManager::display(Form* form, bool mainWindowIsNew) {
+void WindowManager::runLoadShows(const WindowDefinition& definition) {
+    for (const QString& target : definition.loadShows)
+        show(target);
+}
+
+void WindowManager::attachNavigation(Form* form) {
+    for (const ControlDefinition& control : form->definition().controls) {
+        if (!control.navigates())
+            continue;
+        auto reachable = [this](const QStringList& names) {
+            return std::all_of(names.begin(), names.end(),
+                               [this](const QString& n) { return isKnown(n); });
+        };
+        auto navigate = [this, hides = control.hides, shows = control.shows] {
+            for (const QString& target : hides)
+                hide(target);
+            for (const QString& target : shows)
+                show(target);
+        };
+        QWidget* widget = form->findChild<QWidget*>(control.objectName());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            // A window the program does not have cannot be opened.
+            button->setEnabled(control.enabled && reachable(control.hides) &&
+                               reachable(control.shows));
+            connect(button, &QAbstractButton::clicked, form, navigate);
+        } else if (auto* box = qobject_cast<PictureBox*>(widget)) {
+            connect(box, &PictureBox::clicked, form, navigate);
+        }
+    }
+}
+
+void WindowManager::display(Form* form, bool frameIsNew) {
     const WindowDefinition& definition = form->definition();
     if (definition.kind == WindowKind::MdiChild) {
-        QMdiSubWindow* frame = main_->mdiArea()->addSubWindow(form, titleBarFlags(definition));
+        QMdiSubWindow* frame = frame_->mdiArea()->addSubWindow(form, titleBarFlags(definition));
         frame->setObjectName(definition.name);
         frame->setProperty(ToolWindowProperty, definition.border == BorderStyle::FixedToolWindow);
         frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -154,12 +200,12 @@ void WindowManager::display(Form* form, bool mainWindowIsNew) {
         const QPoint inside(twipsToPixels(definition.left), twipsToPixels(definition.top));
         const QPoint offset = form->pos();
         frame->move(qMax(0, inside.x() - offset.x()), qMax(0, inside.y() - offset.y()));
-        if (mainWindowIsNew)
-            main_->showMaximized();
+        if (frameIsNew)
+            frame_->showMaximized();
         frame->show();
-        main_->mdiArea()->setActiveSubWindow(frame);
-        main_->raise();
-        main_->activateWindow();
+        frame_->mdiArea()->setActiveSubWindow(frame);
+        frame_->raise();
+        frame_->activateWindow();
     } else {
         form->setParent(nullptr);
         form->setWindowFlags(Qt::Window | titleBarFlags(definition));
@@ -205,7 +251,9 @@ void WindowManager::checkForQuit() {
     // children one by one, and only the state after all of them counts.
     QTimer::singleShot(0, this, [this] {
         quitCheckPending_ = false;
-        if (main_ && main_->isVisible())
+        if (frame_ && frame_->isVisible())
+            return;
+        if (ProblemReporter::instance().isShown())
             return;
         for (const QPointer<Form>& form : std::as_const(forms_))
             if (form && form->windowWidget()->isVisible())
@@ -221,7 +269,8 @@ void WindowManager::destroyAll() {
     for (const QPointer<Form>& form : forms)
         if (form)
             delete form->windowWidget();
-    delete main_;
+    delete frame_;
+    ProblemReporter::instance().closeWindow();
 }
 
 void WindowManager::fail(const QString& message) {

@@ -1,4 +1,4 @@
-#include "application.h"
+#include "program/application.h"
 
 int main(int argc, char** argv) {
     return rtk::runProgram(argc, argv);

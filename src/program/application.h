@@ -2,10 +2,8 @@
 
 namespace rtk {
 
-// Makes the windows of the application shell known to the window manager.
-void registerShellWindows();
-// Every window of the program.
-void registerAllWindows();
+// Gives every window with real behaviour its class: the one place that names them.
+void registerWindows();
 
 // Sets up fonts, style and windows for a QApplication that already exists.
 void prepareApplication();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windowdefinition.h"
+#include "windowmodel/windowdefinition.h"
 
 #include <QFont>
 

@@ -1,7 +1,7 @@
-#include "controls.h"
+#include "windowmodel/controls.h"
 
-#include "problemreporter.h"
-#include "twips.h"
+#include "windowmodel/problemreporter.h"
+#include "windowmodel/twips.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -142,18 +142,28 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent), surface_(new PictureSu
             });
 }
 
-bool PictureBox::loadPictureFile(const QString& fileName) {
-    QImageReader reader(fileName);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        const QString problem = QFileInfo::exists(fileName)
-                                    ? QObject::tr("файл повреждён или не является рисунком (%1)")
-                                          .arg(reader.errorString())
-                                    : QObject::tr("файл не найден в папке программы");
+bool PictureBox::loadPictureFile(const QString& fileName, MessageLanguage language) {
+    auto fail = [&](FileProblem problem, const QString& detail = {}) {
         ProblemReporter::instance().report(
-            fileName, QObject::tr("Не удаётся показать рисунок «%1»: %2.").arg(fileName, problem));
+            fileName + QLatin1Char('\n') + QString::number(int(problem)),
+            fileProblemMessage(language, FileRole::Picture, fileName, problem, detail));
         return false;
-    }
+    };
+    if (const auto inspection = inspectRunTimeFile(fileName))
+        return fail(inspection->problem, inspection->detail);
+
+    QImageReader reader(fileName);
+    if (!reader.canRead())
+        return fail(FileProblem::NotAPicture);
+    const QSize size = reader.size();
+    // Qt refuses to allocate pictures beyond its limit; say so rather than "damaged".
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (size.isValid() && limitBytes > 0 && qint64(size.width()) * size.height() * 4 > limitBytes)
+        return fail(FileProblem::TooManyPixels,
+                    QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()));
+    const QImage image = reader.read();
+    if (image.isNull())
+        return fail(FileProblem::CutShort);
     setPicture(image);
     pictureName_ = fileName;
     return true;

@@ -1,4 +1,4 @@
-#include "vbbuttons.h"
+#include "windowmodel/vbbuttons.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace rtk {
+
+// The desktop style of the program's windows (Fusion), with the narrow title bar of a
+// fixed tool window and its close box drawn as the cross the other title bars show.
+class ProgramStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    ProgramStyle();
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override;
+};
+
+} // namespace rtk
