@@ -6,15 +6,22 @@
 //  - the peak memory (maximum resident set) of each kind of process.
 // The child modes --splash and --bare are the two processes being timed.
 
+#include "map/districtmapwindow.h"
+#include "map/mapquizwindow.h"
 #include "program/application.h"
 #include "shell/splashwindow.h"
+#include "windowmodel/controls.h"
+#include "windowmodel/twips.h"
 #include "windowmodel/windowdefinition.h"
 #include "windowmodel/windowmanager.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProcess>
 #include <QTimer>
@@ -23,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -100,15 +108,8 @@ double median(QList<double> values) {
     return values[values.size() / 2];
 }
 
-// Opens `name` and waits for its first paint.
-double timeOpening(const QString& name) {
-    rtk::WindowManager& windows = rtk::WindowManager::instance();
-    QElapsedTimer clock;
-    clock.start();
-    windows.show(name);
-    QWidget* window = windows.window(name);
-    if (!window)
-        return -1;
+// Waits until one of `widgets` has painted, handling events; the time since `clock` started.
+double untilPainted(const QList<QWidget*>& widgets, const QElapsedTimer& clock) {
     bool painted = false;
     struct Watch : QObject {
         bool* flag;
@@ -119,16 +120,116 @@ double timeOpening(const QString& name) {
         }
     } watch;
     watch.flag = &painted;
-    window->installEventFilter(&watch);
-    if (auto* form = windows.form(name))
-        form->installEventFilter(&watch);
+    for (QWidget* widget : widgets)
+        widget->installEventFilter(&watch);
     while (!painted && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double elapsed = clock.nsecsElapsed() / 1e6;
-    window->removeEventFilter(&watch);
-    if (auto* form = windows.form(name))
-        form->removeEventFilter(&watch);
+    for (QWidget* widget : widgets)
+        widget->removeEventFilter(&watch);
     return elapsed;
+}
+
+// What a pupil uses to open `name`: the main window's menu command or a button of the
+// English start page that shows it; none for a window that only a Load or the program
+// shows.
+struct Opener {
+    std::function<void()> open;
+    bool fromStartPage = false;
+};
+
+Opener openerOf(const QString& name) {
+    rtk::WindowManager& windows = rtk::WindowManager::instance();
+    if (rtk::MdiFrame* frame = windows.mdiFrame())
+        for (QAction* command : frame->commands())
+            if (command->property("shows").toString() == name)
+                return {[command] { command->trigger(); }, false};
+    const auto start = rtk::loadWindowDefinition(QStringLiteral("republic"), nullptr);
+    for (const rtk::ControlDefinition& control :
+         start ? start->controls : QList<rtk::ControlDefinition>())
+        if (control.shows.contains(name))
+            return {[&windows, button = control.objectName()] {
+                        windows.form(QStringLiteral("republic"))
+                            ->findChild<QAbstractButton*>(button)
+                            ->click();
+                    },
+                    true};
+    return {};
+}
+
+// Opens `name` by its menu command or button (or shows it) and waits for its first paint.
+double timeOpening(const QString& name, bool* byCommand) {
+    rtk::WindowManager& windows = rtk::WindowManager::instance();
+    const Opener opener = openerOf(name);
+    *byCommand = bool(opener.open);
+    if (opener.fromStartPage)
+        windows.show(QStringLiteral("republic")); // the page whose button is pressed
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    if (opener.open)
+        opener.open();
+    else
+        windows.show(name);
+    QWidget* window = windows.window(name);
+    if (!window)
+        return -1;
+    QList<QWidget*> painted{window};
+    if (auto* form = windows.form(name))
+        painted.append(form);
+    return untilPainted(painted, clock);
+}
+
+// A release at the centre of a row's rectangle on a map, in twips of its picture box, to
+// the first paint of what it changes.
+double timeRelease(rtk::PictureBox* map, QPointF twips, QWidget* changed) {
+    QCoreApplication::processEvents();
+    QWidget* surface = map->surface();
+    const QPointF pixels = twips / rtk::TwipsPerPixel;
+    QElapsedTimer clock;
+    clock.start();
+    QMouseEvent press(QEvent::MouseButtonPress, pixels, surface->mapToGlobal(pixels),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, pixels, surface->mapToGlobal(pixels),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(surface, &press);
+    QCoreApplication::sendEvent(surface, &release);
+    return untilPainted({changed}, clock);
+}
+
+void benchmarkMaps() {
+    rtk::WindowManager& windows = rtk::WindowManager::instance();
+    auto* map = windows.form<rtk::DistrictMapWindow>(QStringLiteral("Form55"));
+    auto* quiz = windows.form<rtk::MapQuizWindow>(QStringLiteral("Form58"));
+    if (!map || !quiz)
+        return;
+    std::printf("\n## Maps: a release to the first paint of its answer (every row once)\n\n");
+    QList<double> district;
+    auto* mapBox = map->require<rtk::PictureBox>(QStringLiteral("Picture1"));
+    for (const rtk::MapDistrict& row : map->districts()) {
+        const rtk::MapRectangle& r = row.bounds;
+        district.append(timeRelease(mapBox, {(r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0},
+                                    mapBox->surface()));
+    }
+    QList<double> verdict;
+    auto* quizBox = quiz->require<rtk::PictureBox>(QStringLiteral("Picture1"));
+    auto* asked = quiz->require<rtk::TextLabel>(QStringLiteral("Label3"));
+    auto* verdictLabel = quiz->require<rtk::TextLabel>(QStringLiteral("Label5"));
+    for (const rtk::QuizDistrict& row : quiz->districts()) {
+        if (!row.bounds)
+            continue;
+        asked->setText(row.name);
+        verdictLabel->setText(QString());
+        const rtk::MapRectangle& r = *row.bounds;
+        verdict.append(timeRelease(quizBox, {(r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0},
+                                   verdictLabel));
+    }
+    std::printf("| release | median | slowest |\n|---|---|---|\n");
+    std::printf(
+        "| district map: the district's picture, read from its file | %.1f ms | %.1f ms |\n",
+        median(district), *std::max_element(district.begin(), district.end()));
+    std::printf("| quiz: the verdict | %.1f ms | %.1f ms |\n", median(verdict),
+                *std::max_element(verdict.begin(), verdict.end()));
 }
 
 int runBenchmark(int argc, char** argv) {
@@ -155,8 +256,9 @@ int runBenchmark(int argc, char** argv) {
     QApplication app(argc, argv);
     rtk::prepareApplication();
     rtk::WindowManager::instance().setQuitHandler([] {});
-    std::printf("## Opening each window (first showing, to its first paint)\n\n");
-    std::printf("| window | time |\n|---|---|\n");
+    std::printf("## Opening each window (first showing, from its menu command or button to "
+                "its first paint)\n\n");
+    std::printf("| window | opened by | time |\n|---|---|---|\n");
     QStringList names = rtk::definedWindowNames();
     names.removeAll(QStringLiteral("MDIForm1"));
     // The main window comes with the first MDI child; open a child first so that the
@@ -167,13 +269,16 @@ int runBenchmark(int argc, char** argv) {
         if (!rtk::WindowManager::instance().isKnown(name))
             continue;
         if (rtk::WindowManager::instance().exists(name)) {
-            std::printf("| %s | opened before, by an earlier window's Load |\n", qPrintable(name));
+            std::printf("| %s | an earlier window's Load | opened before |\n", qPrintable(name));
             continue;
         }
-        const double elapsed = timeOpening(name);
-        std::printf("| %s%s | %.1f ms |\n", qPrintable(name),
-                    name == QLatin1String("Form1") ? " (with the main window)" : "", elapsed);
+        bool byCommand = false;
+        const double elapsed = timeOpening(name, &byCommand);
+        std::printf("| %s%s | %s | %.1f ms |\n", qPrintable(name),
+                    name == QLatin1String("Form1") ? " (with the main window)" : "",
+                    byCommand ? "its command or button" : "the program", elapsed);
     }
+    benchmarkMaps();
     std::printf("\npeak memory with every window open: %ld MiB\n", peakMemoryKiB() / 1024);
     return 0;
 }
