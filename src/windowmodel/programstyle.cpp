@@ -3,8 +3,8 @@
 #include "windowmodel/windowmanager.h"
 
 #include <QPainter>
-#include <QPixmap>
 #include <QStyleFactory>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
 
 namespace rtk {
@@ -15,25 +15,6 @@ constexpr int ToolTitleBarHeight = 17;
 
 bool isToolWindow(const QWidget* widget) {
     return widget && widget->property(WindowManager::ToolWindowProperty).toBool();
-}
-
-// A close cross for a title bar of the given height, in the title bar's text colour.
-QIcon closeCross(int titleBarHeight, const QColor& colour) {
-    QIcon icon;
-    for (const qreal scale : {1.0, 2.0}) {
-        const int side = qMax(8, titleBarHeight - 7);
-        QPixmap pixmap(QSize(side, side) * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap));
-        const qreal inset = side * 0.22;
-        painter.drawLine(QPointF(inset, inset), QPointF(side - inset, side - inset));
-        painter.drawLine(QPointF(side - inset, inset), QPointF(inset, side - inset));
-        icon.addPixmap(pixmap);
-    }
-    return icon;
 }
 
 } // namespace
@@ -47,13 +28,38 @@ int ProgramStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
-QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
-                                 const QWidget* widget) const {
-    // Fusion scales its close box down to a blob on a narrow bar; a plain cross stays clear.
-    if (icon == SP_TitleBarCloseButton && isToolWindow(widget))
-        return closeCross(ToolTitleBarHeight,
-                          widget->palette().color(QPalette::Active, QPalette::HighlightedText));
-    return QProxyStyle::standardIcon(icon, option, widget);
+void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                      QPainter* painter, const QWidget* widget) const {
+    const auto* bar = qstyleoption_cast<const QStyleOptionTitleBar*>(option);
+    const bool closeBox = bar && control == CC_TitleBar && isToolWindow(widget) &&
+                          (bar->subControls & SC_TitleBarCloseButton) &&
+                          (bar->titleBarFlags & Qt::WindowSystemMenuHint);
+    if (!closeBox) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // Fusion draws its close cross with a fixed margin, which leaves a dot on a narrow bar:
+    // the bar is drawn without it, and the cross at the button's own scale.
+    QStyleOptionTitleBar withoutClose(*bar);
+    withoutClose.subControls &= ~SC_TitleBarCloseButton;
+    QProxyStyle::drawComplexControl(control, &withoutClose, painter, widget);
+
+    const QRectF button = proxy()->subControlRect(control, bar, SC_TitleBarCloseButton, widget);
+    const bool active = bar->state & State_Active;
+    const bool sunken =
+        (bar->activeSubControls & SC_TitleBarCloseButton) && (bar->state & State_Sunken);
+    const QColor ink =
+        bar->palette.color(active ? QPalette::HighlightedText : QPalette::WindowText);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (sunken)
+        painter->fillRect(button, QColor(0, 0, 0, 40));
+    painter->setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap));
+    const qreal side = qMin(button.width(), button.height()) * 0.6;
+    const QRectF cross(button.center() - QPointF(side, side) / 2, QSizeF(side, side));
+    painter->drawLine(cross.topLeft(), cross.bottomRight());
+    painter->drawLine(cross.topRight(), cross.bottomLeft());
+    painter->restore();
 }
 
 } // namespace rtk
