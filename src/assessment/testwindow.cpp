@@ -59,18 +59,16 @@ bool TestWindow::prepare() {
     if (outcome.ok()) {
         // The reader takes 0 questions or options; a test needs at least one of each.
         const bool russian = configuration_.language == MessageLanguage::Russian;
+        const auto refuse = [&](const char* russianCause, const char* englishCause) {
+            problem = fileProblemMessage(configuration_.language, FileRole::QuestionFile,
+                                         questionFileName_,
+                                         QString::fromUtf8(russian ? russianCause : englishCause));
+        };
         if (wholeCount(tables_.questionCount).value_or(0) < 1)
-            problem = russian ? QStringLiteral("В файле с вопросами «%1» нет ни одного вопроса.")
-                                    .arg(questionFileName_)
-                              : QStringLiteral("The question file \"%1\" holds no question.")
-                                    .arg(questionFileName_);
+            refuse("в нём нет ни одного вопроса", "it holds no question");
         else if (wholeCount(tables_.optionCount).value_or(0) < 1)
-            problem = russian ? QStringLiteral("В файле с вопросами «%1» у вопросов нет ни "
-                                               "одного варианта ответа.")
-                                    .arg(questionFileName_)
-                              : QStringLiteral("The question file \"%1\" gives its questions "
-                                               "no options.")
-                                    .arg(questionFileName_);
+            refuse("у его вопросов нет ни одного варианта ответа",
+                   "it gives its questions no options");
     }
     if (!problem.isEmpty()) {
         ProblemReporter::instance().reportAlways(problem);
