@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     rtk::WindowManager& windows = rtk::WindowManager::instance();
     windows.setQuitHandler([] {});
     const QDir output(QString::fromLocal8Bit(argv[1]));
+    if (!output.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "windowshot: cannot make %s\n", argv[1]);
+        return 2;
+    }
     int status = 0;
     for (int i = 2; i < argc; ++i) {
         const QString name = QString::fromLocal8Bit(argv[i]);
@@ -43,8 +47,12 @@ int main(int argc, char** argv) {
         }
         QWidget* pictured = window->parentWidget() ? window->window() : window;
         const QString file = output.filePath(name + QStringLiteral(".png"));
-        pictured->grab().save(file);
-        std::printf("%s\n", qPrintable(file));
+        if (!pictured->grab().save(file)) {
+            std::fprintf(stderr, "%s: cannot write %s\n", qPrintable(name), qPrintable(file));
+            status = 1;
+        } else {
+            std::printf("%s\n", qPrintable(file));
+        }
         windows.destroyAll();
     }
     return status;
