@@ -1,0 +1,209 @@
+// Every topic page, taken from the definitions: the pages that the main window's menu
+// and the English start page open, each opened the way a pupil opens it, checked against
+// its own definition; the English pages' way back; and rendering rules that a wrong
+// builder would break.
+
+#include "testsupport.h"
+#include "windowmodel/controls.h"
+#include "windowmodel/mdiframe.h"
+#include "windowmodel/twips.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+using namespace rtk;
+using test::windows;
+
+namespace {
+
+const QString StartPage = QStringLiteral("republic");
+
+// How a pupil reaches a page: a menu command of the main window, or a button of the
+// English start page.
+struct Opener {
+    QString command; // the menu command's name, or empty
+    QString button;  // the start page's button, or empty
+};
+
+// The pages: every window that a menu command or a start-page button shows and that has
+// no behaviour of its own beyond its definition (the hymn page's Load excepted).
+QMap<QString, Opener> pages() {
+    QMap<QString, Opener> found;
+    const auto frame = loadWindowDefinition(QStringLiteral("MDIForm1"), nullptr);
+    for (const MenuItemDefinition& title : frame->menu) {
+        QList<MenuItemDefinition> commands = title.items;
+        if (commands.isEmpty())
+            commands = {title};
+        for (const MenuItemDefinition& command : commands)
+            found[command.shows].command = command.name;
+    }
+    const auto start = loadWindowDefinition(StartPage, nullptr);
+    for (const ControlDefinition& control : start->controls)
+        for (const QString& target : control.shows)
+            found[target].button = control.objectName();
+    for (auto it = found.begin(); it != found.end();) {
+        const bool page = windows().isKnown(it.key()) &&
+                          (!windows().hasBehaviour(it.key()) || it.key() == "Form6");
+        it = page ? std::next(it) : found.erase(it);
+    }
+    return found;
+}
+
+void open(const QString& page, const Opener& opener) {
+    if (!opener.command.isEmpty()) {
+        if (!windows().mdiFrame())
+            windows().show("Form1"); // as the program starts: the Russian start page first
+        windows().mdiFrame()->findChild<QAction*>(opener.command)->trigger();
+    } else {
+        windows().show(StartPage);
+        test::click(test::controlOf<QAbstractButton>(StartPage, opener.button));
+    }
+    QVERIFY2(windows().isShown(page), qPrintable(page));
+}
+
+QWidget* parentArea(const Form* form, const ControlDefinition& control) {
+    if (control.container.isEmpty())
+        return const_cast<Form*>(form);
+    return form->findChild<PictureBox*>(control.container)->surface();
+}
+
+} // namespace
+
+class PagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::prepareProgram(); }
+    void init() { folder_ = std::make_unique<test::RuntimeFolder>(); }
+    void cleanup() {
+        test::resetWindows();
+        folder_.reset();
+    }
+
+    void everyPageAsDefined_data() {
+        QTest::addColumn<QString>("page");
+        const auto found = pages();
+        QVERIFY(!found.isEmpty());
+        for (auto it = found.begin(); it != found.end(); ++it)
+            QTest::newRow(qPrintable(it.key())) << it.key();
+    }
+    void everyPageAsDefined() {
+        QFETCH(QString, page);
+        const Opener opener = pages().value(page);
+        open(page, opener);
+        Form* form = windows().form(page);
+        const WindowDefinition definition = form->definition(); // a copy: the window goes
+
+        // Kind, caption and client size as the definition gives them.
+        QWidget* window = windows().window(page);
+        if (definition.kind == WindowKind::MdiChild) {
+            auto* frame = qobject_cast<QMdiSubWindow*>(window);
+            QVERIFY(frame);
+            QVERIFY(windows().mdiFrame()->mdiArea()->subWindowList().contains(frame));
+        } else {
+            QVERIFY(window->isWindow());
+            QCOMPARE(window, static_cast<QWidget*>(form));
+        }
+        QCOMPARE(window->windowTitle(), definition.caption);
+        QCOMPARE(form->size(), twipsSizeToPixels(definition.width, definition.height));
+
+        // Every control under its name, in its place, with its text or picture.
+        for (const ControlDefinition& control : definition.controls) {
+            if (control.kind == ControlKind::Timer)
+                continue;
+            auto* widget = form->findChild<QWidget*>(control.objectName());
+            QVERIFY2(widget, qPrintable(control.objectName()));
+            QCOMPARE(widget->parentWidget(), parentArea(form, control));
+            QCOMPARE(widget->geometry(),
+                     twipsToPixels(control.left, control.top, control.width, control.height));
+            if (auto* label = qobject_cast<TextLabel*>(widget))
+                QCOMPARE(label->text(), control.caption);
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                QCOMPARE(button->text(), control.caption);
+            if (auto* box = qobject_cast<PictureBox*>(widget); box && !control.picture.isEmpty())
+                QCOMPARE(box->picture(), QImage(embeddedPicturePath(control.picture)));
+        }
+
+        // Shown again: one window, not rebuilt.
+        open(page, opener);
+        QCOMPARE(windows().form(page), form);
+
+        // Closed and opened again: built afresh with the same content.
+        QPointer<Form> closed = form;
+        QVERIFY(windows().window(page)->close());
+        QTRY_VERIFY(!closed);
+        open(page, opener);
+        QVERIFY(windows().form(page));
+        QCOMPARE(windows().form(page)->findChildren<QWidget*>().size(), closedChildren(definition));
+    }
+
+    // Each English page's Back hides the page, then shows the start page again; its close
+    // box leaves the start page hidden.
+    void backReturnsToTheStartPage_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("back");
+        const auto found = pages();
+        for (auto it = found.begin(); it != found.end(); ++it) {
+            const auto definition = loadWindowDefinition(it.key(), nullptr);
+            for (const ControlDefinition& control : definition->controls)
+                if (control.shows == QStringList{StartPage})
+                    QTest::newRow(qPrintable(it.key())) << it.key() << control.objectName();
+        }
+    }
+    void backReturnsToTheStartPage() {
+        QFETCH(QString, page);
+        QFETCH(QString, back);
+        const Opener opener = pages().value(page);
+        QVERIFY(!opener.button.isEmpty());
+        open(page, opener);
+        QVERIFY(!windows().isShown(StartPage));
+        auto* button = test::controlOf<QPushButton>(page, back);
+        QCOMPARE(button->objectName(), QString("Command1"));
+        test::click(button);
+        QVERIFY(!windows().isShown(page));
+        QVERIFY(windows().exists(page));
+        QVERIFY(windows().isShown(StartPage));
+
+        // Opened again and closed by its close box: the start page stays hidden.
+        open(page, opener);
+        QVERIFY(windows().window(page)->close());
+        QTRY_VERIFY(!windows().exists(page));
+        QVERIFY(!windows().isShown(StartPage));
+    }
+
+    // Closing the main window takes its pages with it; the desktop pages stay.
+    void closingTheMainWindowTakesItsPages() {
+        const auto found = pages();
+        QStringList inside, outside;
+        for (auto it = found.begin(); it != found.end(); ++it) {
+            open(it.key(), it.value());
+            const auto kind = definedWindowKind(it.key());
+            (kind == WindowKind::MdiChild ? inside : outside).append(it.key());
+        }
+        QVERIFY(windows().mdiFrame()->close());
+        QTRY_VERIFY(!windows().mdiFrame());
+        for (const QString& page : inside)
+            QTRY_VERIFY2(!windows().exists(page), qPrintable(page));
+        for (const QString& page : outside)
+            QVERIFY2(windows().exists(page), qPrintable(page));
+    }
+
+private:
+    // What a freshly built window holds: one widget per control and the inner surface of
+    // each picture box (timers are no widgets).
+    static qsizetype closedChildren(const WindowDefinition& definition) {
+        qsizetype count = 0;
+        for (const ControlDefinition& control : definition.controls)
+            if (control.kind != ControlKind::Timer)
+                count += control.kind == ControlKind::PictureBox ? 2 : 1;
+        return count;
+    }
+
+    std::unique_ptr<test::RuntimeFolder> folder_;
+};
+
+QTEST_MAIN(PagesTest)
+#include "tst_pages.moc"
