@@ -174,6 +174,102 @@ private slots:
         QVERIFY(!windows().isShown(StartPage));
     }
 
+    // Stacking on every page: picture boxes and buttons above every label of their
+    // container, and of two overlapping labels the one listed first on top, so that its
+    // opaque background covers the other (Form4's text over its title's empty part).
+    void stackingFollowsTheDefinition_data() { everyPageAsDefined_data(); }
+    void stackingFollowsTheDefinition() {
+        QFETCH(QString, page);
+        open(page, pages().value(page));
+        Form* form = windows().form(page);
+        const WindowDefinition& definition = form->definition();
+        auto widget = [form](const ControlDefinition& c) {
+            return form->findChild<QWidget*>(c.objectName());
+        };
+        auto above = [](QWidget* upper, QWidget* lower) {
+            const QObjectList& order = upper->parentWidget()->children();
+            return order.indexOf(upper) > order.indexOf(lower);
+        };
+        const QList<ControlDefinition>& controls = definition.controls;
+        for (qsizetype a = 0; a < controls.size(); ++a) {
+            for (qsizetype b = a + 1; b < controls.size(); ++b) {
+                const ControlDefinition& first = controls[a];
+                const ControlDefinition& second = controls[b];
+                if (first.container != second.container || first.kind == ControlKind::Timer ||
+                    second.kind == ControlKind::Timer)
+                    continue;
+                const bool firstIsLabel = first.kind == ControlKind::Label;
+                const bool secondIsLabel = second.kind == ControlKind::Label;
+                QWidget* upper = widget(first);
+                QWidget* lower = widget(second);
+                if (firstIsLabel && !secondIsLabel)
+                    std::swap(upper, lower); // labels lie below the rest
+                QVERIFY2(above(upper, lower),
+                         qPrintable(upper->objectName() + " is not above " + lower->objectName()));
+            }
+        }
+        // What the pupil sees where two labels overlap is the upper one's background.
+        for (qsizetype a = 0; a < controls.size(); ++a)
+            for (qsizetype b = a + 1; b < controls.size(); ++b) {
+                const ControlDefinition& upper = controls[a];
+                const ControlDefinition& lower = controls[b];
+                if (upper.kind != ControlKind::Label || lower.kind != ControlKind::Label ||
+                    upper.container != lower.container || upper.transparent)
+                    continue;
+                const QRect overlap = widget(upper)->geometry() & widget(lower)->geometry();
+                if (overlap.width() < 3 || overlap.height() < 3)
+                    continue;
+                const QImage shot = widget(upper)->parentWidget()->grab(overlap).toImage();
+                const QColor background = upper.backColour.resolve();
+                int matching = 0;
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x)
+                        matching += shot.pixelColor(x, y) == background;
+                QVERIFY2(matching > shot.width() * shot.height() / 2,
+                         qPrintable(upper.objectName() + " does not cover " + lower.objectName()));
+            }
+    }
+
+    // A picture is drawn unscaled from the inside's top-left corner; a transparent pixel of
+    // a GIF shows the box's background; a photo nested in a picture box shows inside a
+    // double sunken frame.
+    void picturesAsDrawn_data() { everyPageAsDefined_data(); }
+    void picturesAsDrawn() {
+        QFETCH(QString, page);
+        open(page, pages().value(page));
+        Form* form = windows().form(page);
+        for (const ControlDefinition& control : form->definition().controls) {
+            if (control.kind != ControlKind::PictureBox)
+                continue;
+            auto* box = form->findChild<PictureBox*>(control.objectName());
+            QCOMPARE(box->frameWidth(), PictureBox::BorderPixels);
+            QCOMPARE(box->frameShadow(), QFrame::Sunken);
+            QCOMPARE(box->surface()->geometry(), box->rect().adjusted(2, 2, -2, -2));
+            if (!control.container.isEmpty()) {
+                // The inner frame lies inside the outer one's inside.
+                auto* outer = form->findChild<PictureBox*>(control.container);
+                QCOMPARE(box->parentWidget(), outer->surface());
+            }
+            const QImage picture = box->picture().convertToFormat(QImage::Format_ARGB32);
+            if (picture.isNull())
+                continue;
+            const QImage shot =
+                box->surface()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QColor background = control.backColour.resolve();
+            const int width = qMin(picture.width(), shot.width());
+            const int height = qMin(picture.height(), shot.height());
+            for (int y = 0; y < height; y += 7)
+                for (int x = 0; x < width; x += 7) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    const QColor expected = pixel.alpha() == 0 ? background : pixel;
+                    QVERIFY2(
+                        shot.pixelColor(x, y) == expected,
+                        qPrintable(
+                            QStringLiteral("%1 at %2,%3").arg(control.objectName()).arg(x).arg(y)));
+                }
+        }
+    }
+
     // Closing the main window takes its pages with it; the desktop pages stay.
     void closingTheMainWindowTakesItsPages() {
         const auto found = pages();
