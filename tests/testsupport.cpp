@@ -4,17 +4,28 @@
 #include "windowmodel/controls.h"
 #include "windowmodel/problemreporter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringEncoder>
 #include <QTest>
 
 namespace rtk::test {
 
 namespace {
+
 int quitCount = 0;
+
+void collectProblems() {
+    ProblemReporter::instance().setSink([](const QString&) {});
 }
+
+} // namespace
 
 void prepareProgram() {
     static bool prepared = false;
@@ -22,7 +33,7 @@ void prepareProgram() {
         return;
     prepared = true;
     prepareApplication();
-    ProblemReporter::instance().setSink([](const QString&) {});
+    collectProblems();
     WindowManager::instance().setQuitHandler([] { ++quitCount; });
 }
 
@@ -50,14 +61,47 @@ RuntimeFolder::~RuntimeFolder() {
 }
 
 void RuntimeFolder::remove(const QString& name) const {
-    QFile::remove(filePath(name));
+    const QFileInfo info(filePath(name));
+    if (info.isDir() && !info.isSymLink())
+        QDir(info.filePath()).removeRecursively();
+    else
+        QFile::remove(info.filePath());
 }
 
 void RuntimeFolder::write(const QString& name, const QByteArray& bytes) const {
+    // Opening a named pipe for writing would wait for a reader.
+    if (!QFileInfo(filePath(name)).isFile())
+        remove(name);
     QFile file(filePath(name));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(filePath(name)));
     file.write(bytes);
+}
+
+void ProgramTest::startTest() {
+    folder_ = std::make_unique<RuntimeFolder>();
+}
+
+void ProgramTest::initTestCase() {
+    prepareProgram();
+}
+
+void ProgramTest::init() {
+    startTest();
+}
+
+void ProgramTest::cleanup() {
+    resetWindows();
+    folder_.reset();
+}
+
+ProblemWindowShown::ProblemWindowShown() {
+    ProblemReporter::instance().setSink({});
+}
+
+ProblemWindowShown::~ProblemWindowShown() {
+    ProblemReporter::instance().closeWindow();
+    collectProblems();
 }
 
 QStringList reportedProblems() {
@@ -78,5 +122,116 @@ void click(QWidget* widget, Qt::MouseButton button) {
         widget = box->surface();
     QTest::mouseClick(widget, button, Qt::NoModifier, widget->rect().center());
 }
+
+const Assessment& russianAssessment() {
+    static const Assessment assessment{"Form22",
+                                       "Form23",
+                                       "Form19",
+                                       "tirna.txt",
+                                       "       Ваша оценка",
+                                       {"Отлично", "Хорошо", "Удовлетворительно", "Очень плохо"},
+                                       true};
+    return assessment;
+}
+
+const Assessment& englishAssessment() {
+    static const Assessment assessment{"Form34",
+                                       "Form35",
+                                       "Form47",
+                                       "rt(k).txt",
+                                       "       Your estimate",
+                                       {"Excellent", "Good", "Bad", "Very bad"},
+                                       false};
+    return assessment;
+}
+
+const Assessment& assessmentOf(const QString& window) {
+    for (const Assessment* assessment : {&russianAssessment(), &englishAssessment()})
+        if (QStringList{assessment->registration, assessment->errorWindow, assessment->testWindow}
+                .contains(window))
+            return *assessment;
+    qFatal("%s belongs to no test", qPrintable(window));
+}
+
+QString questionText(const Assessment& assessment, const QString& tag, int question) {
+    return assessment.russian ? QString("%1: вопрос %2").arg(tag).arg(question)
+                              : QString("%1: question %2").arg(tag).arg(question);
+}
+
+QString optionText(const Assessment& assessment, const QString& tag, int question, int option) {
+    return assessment.russian ? QString("%1: ответ %2.%3").arg(tag).arg(question).arg(option)
+                              : QString("%1: answer %2.%3").arg(tag).arg(question).arg(option);
+}
+
+QByteArray questionFile(const Assessment& assessment, const QString& tag, int questions,
+                        int options) {
+    QString file = QString("%1,%2\r\n").arg(questions).arg(options);
+    for (int question = 1; question <= questions; ++question) {
+        file += '"' + questionText(assessment, tag, question) + '"';
+        for (int option = 1; option <= options; ++option)
+            file += ",\"" + optionText(assessment, tag, question, option) + '"';
+        file += "\r\n";
+    }
+    QStringEncoder encoder("windows-1251");
+    if (!encoder.isValid())
+        qFatal("no Windows-1251 encoder");
+    return encoder.encode(file);
+}
+
+namespace pupil {
+
+void openRegistration(const Assessment& assessment) {
+    if (assessment.russian) {
+        if (!windows().mdiFrame())
+            windows().show("Form1");
+        windows().mdiFrame()->findChild<QAction*>("test")->trigger();
+    } else {
+        windows().show("republic");
+        click(control<QPushButton>("republic", "Command12"));
+    }
+}
+
+void typeName(const Assessment& assessment, const QString& name) {
+    auto* box = control<QLineEdit>(assessment.registration, "Text1");
+    QTest::mouseClick(box, Qt::LeftButton);
+    for (const QChar character : name)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
+void pressEnter(const Assessment& assessment) {
+    click(control<QPushButton>(assessment.registration, "Command1"));
+}
+
+void registerAs(const Assessment& assessment, const QString& name) {
+    windows().show(assessment.registration);
+    typeName(assessment, name);
+    pressEnter(assessment);
+}
+
+QRadioButton* option(const Assessment& assessment, int index) {
+    return control<QRadioButton>(assessment.testWindow, QString("Opt(%1)").arg(index));
+}
+
+void pressNext(const Assessment& assessment, int times) {
+    for (int press = 0; press < times; ++press)
+        click(control<QPushButton>(assessment.testWindow, "CmdSled"));
+}
+
+void answer(const Assessment& assessment, int index) {
+    click(option(assessment, index));
+    QVERIFY(option(assessment, index)->isChecked());
+    pressNext(assessment);
+}
+
+void finishTest(const Assessment& assessment) {
+    while (!control(assessment.testWindow, "CmdSled")->isHidden())
+        pressNext(assessment);
+}
+
+void pressExit(const Assessment& assessment) {
+    click(control<QPushButton>(assessment.testWindow, "CmdExit"));
+}
+
+} // namespace pupil
 
 } // namespace rtk::test

@@ -76,19 +76,14 @@ const QList<Title>& expectedMenu() {
 
 } // namespace
 
-class MainMenuTest : public QObject {
+class MainMenuTest : public test::ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::prepareProgram(); }
     void init() {
-        folder_ = std::make_unique<test::RuntimeFolder>();
+        startTest();
         windows().show("Form1");
         main_ = windows().mdiFrame();
         QVERIFY(main_);
-    }
-    void cleanup() {
-        test::resetWindows();
-        folder_.reset();
     }
 
     void mainWindowIsTheMaximisedFrame() {
@@ -159,7 +154,6 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::RuntimeFolder> folder_;
     MdiFrame* main_ = nullptr;
 };
 

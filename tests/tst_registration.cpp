@@ -6,7 +6,6 @@
 #include "testsupport.h"
 #include "windowmodel/controls.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -17,22 +16,9 @@
 
 using namespace rtk;
 using test::windows;
+namespace pupil = test::pupil;
 
 namespace {
-
-struct Registration {
-    QString window;
-    QString errorWindow;
-    QString testWindow;
-    QString questionFile;
-    QString gradeSuffix;
-};
-
-Registration registrationFor(const QString& window) {
-    if (window == "Form22")
-        return {"Form22", "Form23", "Form19", "tirna.txt", "       Ваша оценка"};
-    return {"Form34", "Form35", "Form47", "rt(k).txt", "       Your estimate"};
-}
 
 void addLanguages() {
     QTest::addColumn<QString>("window");
@@ -40,45 +26,8 @@ void addLanguages() {
     QTest::newRow("English") << "Form34";
 }
 
-QLineEdit* nameBox(const Registration& registration) {
-    return test::controlOf<QLineEdit>(registration.window, "Text1");
-}
-
-// Clicks into the name box and types `name` key by key, Cyrillic letters included.
-void typeName(const Registration& registration, const QString& name) {
-    QLineEdit* box = nameBox(registration);
-    QTest::mouseClick(box, Qt::LeftButton);
-    for (const QChar character : name)
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(character), Qt::NoModifier);
-}
-
-// The program's own ways to a registration: the main window's menu command "Тест" (the
-// Russian start page first, as the program starts), or the English start page's button
-// "test", which hides the start page.
-void openRegistration(const Registration& registration) {
-    if (registration.window == "Form22") {
-        if (!windows().mdiFrame())
-            windows().show("Form1");
-        windows().mdiFrame()->findChild<QAction*>("test")->trigger();
-    } else {
-        windows().show("republic");
-        test::click(test::controlOf<QPushButton>("republic", "Command12"));
-    }
-}
-
-void pressEnter(const Registration& registration) {
-    test::click(test::controlOf<QPushButton>(registration.window, "Command1"));
-}
-
-// A valid file of `questions` questions whose texts all begin with `tag`.
-QByteArray questionFile(int questions, const QByteArray& tag) {
-    QByteArray file = QByteArray::number(questions) + ",3\r\n";
-    for (int question = 1; question <= questions; ++question) {
-        const QByteArray number = QByteArray::number(question);
-        file += "\"" + tag + " question " + number + "\"," + tag + " " + number + ".1," + tag +
-                " " + number + ".2," + tag + " " + number + ".3\r\n";
-    }
-    return file;
+QLineEdit* nameBox(const test::Assessment& registration) {
+    return test::controlOf<QLineEdit>(registration.registration, "Text1");
 }
 
 int createdCount(const QSignalSpy& spy, const QString& window) {
@@ -98,46 +47,35 @@ bool isInFront(const QString& window) {
     return QApplication::activeWindow() == frame;
 }
 
-// Presses "Следующий" / "Next" `times` times, keeping the selected option.
-void pressNext(const QString& testWindow, int times) {
-    for (int press = 0; press < times; ++press)
-        test::click(test::controlOf<QPushButton>(testWindow, "CmdSled"));
-}
-
 } // namespace
 
-class RegistrationTest : public QObject {
+class RegistrationTest : public test::ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::prepareProgram(); }
     void init() {
-        folder_ = std::make_unique<test::RuntimeFolder>();
-        folder_->write("tirna.txt", questionFile(20, "Ru"));
-        folder_->write("rt(k).txt", questionFile(20, "En"));
+        startTest();
+        folder().write("tirna.txt", test::questionFile(test::russianAssessment(), "Ru", 20));
+        folder().write("rt(k).txt", test::questionFile(test::englishAssessment(), "En", 20));
         pupilName() = QStringLiteral("Earlier pupil");
-    }
-    void cleanup() {
-        test::resetWindows();
-        folder_.reset();
     }
 
     void emptyNameShowsTheErrorWindow_data() { addLanguages(); }
     void emptyNameShowsTheErrorWindow() {
         QFETCH(QString, window);
-        const Registration registration = registrationFor(window);
-        windows().show(registration.window);
-        pressEnter(registration);
+        const test::Assessment& registration = test::assessmentOf(window);
+        windows().show(registration.registration);
+        pupil::pressEnter(registration);
 
         QVERIFY(windows().isShown(registration.errorWindow));
         QTRY_VERIFY(isInFront(registration.errorWindow));
-        QVERIFY(windows().isShown(registration.window));
+        QVERIFY(windows().isShown(registration.registration));
         QVERIFY(!windows().exists(registration.testWindow));
         QCOMPARE(pupilName(), QString("Earlier pupil"));
         QCOMPARE(nameBox(registration)->text(), QString());
 
         // A second empty press keeps the one error window in front.
         Form* errorWindow = windows().form(registration.errorWindow);
-        pressEnter(registration);
+        pupil::pressEnter(registration);
         QCOMPARE(windows().form(registration.errorWindow), errorWindow);
         QTRY_VERIFY(isInFront(registration.errorWindow));
         QVERIFY(test::reportedProblems().isEmpty());
@@ -146,14 +84,14 @@ private slots:
     void okHidesTheErrorWindow_data() { addLanguages(); }
     void okHidesTheErrorWindow() {
         QFETCH(QString, window);
-        const Registration registration = registrationFor(window);
-        windows().show(registration.window);
-        pressEnter(registration);
+        const test::Assessment& registration = test::assessmentOf(window);
+        windows().show(registration.registration);
+        pupil::pressEnter(registration);
         test::click(test::controlOf<QPushButton>(registration.errorWindow, "Command1"));
 
         QVERIFY(!windows().isShown(registration.errorWindow));
         QVERIFY(windows().exists(registration.errorWindow));
-        QVERIFY(windows().isShown(registration.window));
+        QVERIFY(windows().isShown(registration.registration));
         QVERIFY(!windows().exists(registration.testWindow));
         QCOMPARE(pupilName(), QString("Earlier pupil"));
     }
@@ -162,14 +100,14 @@ private slots:
     void registrationWhileTheErrorWindowIsShown_data() { addLanguages(); }
     void registrationWhileTheErrorWindowIsShown() {
         QFETCH(QString, window);
-        const Registration registration = registrationFor(window);
-        windows().show(registration.window);
-        pressEnter(registration);
-        typeName(registration, "Иванов Пётр");
-        pressEnter(registration);
+        const test::Assessment& registration = test::assessmentOf(window);
+        windows().show(registration.registration);
+        pupil::pressEnter(registration);
+        pupil::typeName(registration, "Иванов Пётр");
+        pupil::pressEnter(registration);
 
         QVERIFY(windows().isShown(registration.testWindow));
-        QVERIFY(!windows().isShown(registration.window));
+        QVERIFY(!windows().isShown(registration.registration));
         QVERIFY(windows().isShown(registration.errorWindow));
         QCOMPARE(pupilName(), QString("Иванов Пётр"));
         QCOMPARE(nameBox(registration)->text(), QString());
@@ -179,15 +117,15 @@ private slots:
     void nameOfBlanksIsAName_data() { addLanguages(); }
     void nameOfBlanksIsAName() {
         QFETCH(QString, window);
-        const Registration registration = registrationFor(window);
-        windows().show(registration.window);
-        typeName(registration, "   ");
-        pressEnter(registration);
+        const test::Assessment& registration = test::assessmentOf(window);
+        windows().show(registration.registration);
+        pupil::typeName(registration, "   ");
+        pupil::pressEnter(registration);
 
         QVERIFY(windows().isShown(registration.testWindow));
         QVERIFY(!windows().exists(registration.errorWindow));
         QCOMPARE(pupilName(), QString("   "));
-        pressNext(registration.testWindow, 19);
+        pupil::pressNext(registration, 19);
         QCOMPARE(test::controlOf<TextLabel>(registration.testWindow, "Label2")->text(),
                  "   " + registration.gradeSuffix);
     }
@@ -213,23 +151,23 @@ private slots:
     void openersShowTheRegistration_data() { addLanguages(); }
     void openersShowTheRegistration() {
         QFETCH(QString, window);
-        const Registration registration = registrationFor(window);
-        openRegistration(registration);
-        QVERIFY(windows().isShown(registration.window));
+        const test::Assessment& registration = test::assessmentOf(window);
+        pupil::openRegistration(registration);
+        QVERIFY(windows().isShown(registration.registration));
         QVERIFY(!windows().isShown("republic"));
-        Form* shown = windows().form(registration.window);
+        Form* shown = windows().form(registration.registration);
         QCOMPARE(nameBox(registration)->text(), QString());
-        typeName(registration, "Petrov");
-        pressEnter(registration);
+        pupil::typeName(registration, "Petrov");
+        pupil::pressEnter(registration);
         QVERIFY(windows().isShown(registration.testWindow));
         QCOMPARE(pupilName(), QString("Petrov"));
         QCOMPARE(nameBox(registration)->text(), QString());
 
         // The English test's Load has shown the start page again, behind the test window,
         // so its button is there for the next pupil.
-        openRegistration(registration);
-        QVERIFY(windows().isShown(registration.window));
-        QCOMPARE(windows().form(registration.window), shown);
+        pupil::openRegistration(registration);
+        QVERIFY(windows().isShown(registration.registration));
+        QCOMPARE(windows().form(registration.registration), shown);
         QCOMPARE(nameBox(registration)->text(), QString());
     }
 
@@ -238,29 +176,29 @@ private slots:
     void registrationWhenTheTestWindowExists_data() { addLanguages(); }
     void registrationWhenTheTestWindowExists() {
         QFETCH(QString, window);
-        const Registration registration = registrationFor(window);
+        const test::Assessment& registration = test::assessmentOf(window);
         const QString tag = window == "Form22" ? "Ru" : "En";
-        openRegistration(registration);
-        typeName(registration, "First");
-        pressEnter(registration);
+        pupil::openRegistration(registration);
+        pupil::typeName(registration, "First");
+        pupil::pressEnter(registration);
         Form* testWindow = windows().form(registration.testWindow);
         QVERIFY(testWindow);
-        pressNext(registration.testWindow, 2);
-        folder_->write(registration.questionFile, questionFile(20, "Changed"));
+        pupil::pressNext(registration, 2);
+        folder().write(registration.questionFile, test::questionFile(registration, "Changed", 20));
         QSignalSpy created(&windows(), &WindowManager::windowCreated);
-        openRegistration(registration);
-        typeName(registration, "Second");
-        pressEnter(registration);
+        pupil::openRegistration(registration);
+        pupil::typeName(registration, "Second");
+        pupil::pressEnter(registration);
 
         QCOMPARE(createdCount(created, registration.testWindow), 0);
         QCOMPARE(windows().form(registration.testWindow), testWindow);
         QVERIFY(windows().isShown(registration.testWindow));
         QVERIFY(!windows().isShown("republic"));
         QCOMPARE(test::controlOf<TextLabel>(registration.testWindow, "lblVopros")->text(),
-                 tag + " question 3");
+                 test::questionText(registration, tag, 3));
         QCOMPARE(pupilName(), QString("Second"));
 
-        pressNext(registration.testWindow, 19);
+        pupil::pressNext(registration, 19);
         QCOMPARE(test::controlOf<TextLabel>(registration.testWindow, "Label2")->text(),
                  "Second" + registration.gradeSuffix);
     }
@@ -274,7 +212,8 @@ private slots:
         const QList<std::pair<const char*, QByteArray>> files = {
             {"missing", {}},
             {"ends early", "2,3\r\nFirst question,a,b,c\r\nSecond question,a\r\n"},
-            {"too many questions", "21,3\r\n" + questionFile(20, "Tail").mid(6)},
+            {"too many questions",
+             "21,3\r\n" + test::questionFile(test::englishAssessment(), "Tail", 20).mid(6)},
             {"no question", "0,3\r\n"},
             {"no options", "2,0\r\nFirst question\r\nSecond question\r\n"},
         };
@@ -285,20 +224,20 @@ private slots:
     void unusableQuestionFile() {
         QFETCH(QString, window);
         QFETCH(QByteArray, contents);
-        const Registration registration = registrationFor(window);
+        const test::Assessment& registration = test::assessmentOf(window);
         if (contents.isEmpty())
-            folder_->remove(registration.questionFile);
+            folder().remove(registration.questionFile);
         else
-            folder_->write(registration.questionFile, contents);
+            folder().write(registration.questionFile, contents);
 
-        windows().show(registration.window);
-        Form* shown = windows().form(registration.window);
-        typeName(registration, "Sidorov");
-        pressEnter(registration);
+        windows().show(registration.registration);
+        Form* shown = windows().form(registration.registration);
+        pupil::typeName(registration, "Sidorov");
+        pupil::pressEnter(registration);
 
         QVERIFY(!windows().exists(registration.testWindow));
-        QVERIFY(windows().isShown(registration.window));
-        QCOMPARE(windows().form(registration.window), shown);
+        QVERIFY(windows().isShown(registration.registration));
+        QCOMPARE(windows().form(registration.registration), shown);
         QCOMPARE(nameBox(registration)->text(), QString("Sidorov"));
         QCOMPARE(pupilName(), QString("Earlier pupil"));
         QVERIFY(!windows().isShown("republic"));
@@ -307,18 +246,15 @@ private slots:
         QVERIFY2(problems.first().contains(registration.questionFile),
                  qPrintable(problems.first()));
 
-        folder_->write(registration.questionFile, questionFile(20, "Mended"));
-        pressEnter(registration);
+        folder().write(registration.questionFile, test::questionFile(registration, "Mended", 20));
+        pupil::pressEnter(registration);
         QVERIFY(windows().isShown(registration.testWindow));
         QCOMPARE(test::controlOf<TextLabel>(registration.testWindow, "lblVopros")->text(),
-                 QString("Mended question 1"));
+                 test::questionText(registration, "Mended", 1));
         QCOMPARE(pupilName(), QString("Sidorov"));
         QCOMPARE(nameBox(registration)->text(), QString());
         QCOMPARE(test::reportedProblems().size(), 1);
     }
-
-private:
-    std::unique_ptr<test::RuntimeFolder> folder_;
 };
 
 QTEST_MAIN(RegistrationTest)

@@ -14,19 +14,14 @@
 using namespace rtk;
 using test::windows;
 
-class SplashTest : public QObject {
+class SplashTest : public test::ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::prepareProgram(); }
     void init() {
-        folder_ = std::make_unique<test::RuntimeFolder>();
+        startTest();
         windows().show("Form53");
         splash_ = windows().form<SplashWindow>("Form53");
         QVERIFY(splash_);
-    }
-    void cleanup() {
-        test::resetWindows();
-        folder_.reset();
     }
 
     void loadPreparesTheSlide() {
@@ -84,9 +79,9 @@ private slots:
         QFETCH(QByteArray, contents);
         QFETCH(bool, present);
         QFETCH(QString, problem);
-        folder_->remove("23.jpg");
+        folder().remove("23.jpg");
         if (present)
-            folder_->write("23.jpg", contents);
+            folder().write("23.jpg", contents);
         for (int tick = 1; tick <= 3; ++tick)
             splash_->tick();
         // The picture stays as it was, and one message names the file and the problem.
@@ -151,7 +146,6 @@ private:
     PictureBox* picture() const { return splash_->require<PictureBox>("Picture1"); }
     QTimer* timer() const { return splash_->require<QTimer>("Timer1"); }
 
-    std::unique_ptr<test::RuntimeFolder> folder_;
     SplashWindow* splash_ = nullptr;
 };
 

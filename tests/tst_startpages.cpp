@@ -14,15 +14,9 @@
 using namespace rtk;
 using test::windows;
 
-class StartPagesTest : public QObject {
+class StartPagesTest : public test::ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::prepareProgram(); }
-    void init() { folder_ = std::make_unique<test::RuntimeFolder>(); }
-    void cleanup() {
-        test::resetWindows();
-        folder_.reset();
-    }
 
     void russianStartPage() {
         windows().show("Form1");
@@ -138,9 +132,6 @@ private slots:
         for (const QString& name : definedWindowNames())
             QCOMPARE(windows().exists(name), name == target || name == "republic");
     }
-
-private:
-    std::unique_ptr<test::RuntimeFolder> folder_;
 };
 
 QTEST_MAIN(StartPagesTest)

@@ -6,9 +6,7 @@
 #include "testsupport.h"
 #include "windowmodel/controls.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -18,80 +16,16 @@
 
 using namespace rtk;
 using test::windows;
+namespace pupil = test::pupil;
 
 namespace {
 
 const QString AnswerString = QStringLiteral("31213221223121322213");
 
-struct TestSetup {
-    QString window;
-    QString registration;
-    QString questionFile;
-    QString gradeSuffix;
-    QStringList grades; // best to worst
-    bool russian;
-};
-
-TestSetup setupFor(const QString& window) {
-    if (window == "Form19")
-        return {"Form19",
-                "Form22",
-                "tirna.txt",
-                "       Ваша оценка",
-                {"Отлично", "Хорошо", "Удовлетворительно", "Очень плохо"},
-                true};
-    return {"Form47",
-            "Form34",
-            "rt(k).txt",
-            "       Your estimate",
-            {"Excellent", "Good", "Bad", "Very bad"},
-            false};
-}
-
 void addWindows() {
     QTest::addColumn<QString>("window");
     QTest::newRow("Form19") << "Form19";
     QTest::newRow("Form47") << "Form47";
-}
-
-// The question files are 8-bit Windows-1251 text; the tests need ASCII and the Russian
-// alphabet only.
-QByteArray windows1251(const QString& text) {
-    QByteArray bytes;
-    for (const QChar character : text) {
-        const char16_t code = character.unicode();
-        if (code < 0x80)
-            bytes += char(code);
-        else if (code >= 0x0410 && code <= 0x044F)
-            bytes += char(0xC0 + (code - 0x0410));
-        else if (code == 0x0401 || code == 0x0451)
-            bytes += char(code == 0x0401 ? 0xA8 : 0xB8);
-        else
-            qFatal("no Windows-1251 byte for U+%04X", unsigned(code));
-    }
-    return bytes;
-}
-
-// Texts that tell from the screen which file, question and option is shown.
-QString questionText(const TestSetup& setup, const QString& tag, int question) {
-    return setup.russian ? QString("%1: вопрос %2").arg(tag).arg(question)
-                         : QString("%1: question %2").arg(tag).arg(question);
-}
-QString optionText(const TestSetup& setup, const QString& tag, int question, int option) {
-    return setup.russian ? QString("%1: ответ %2.%3").arg(tag).arg(question).arg(option)
-                         : QString("%1: answer %2.%3").arg(tag).arg(question).arg(option);
-}
-
-QByteArray questionFile(const TestSetup& setup, const QString& tag, int questions,
-                        int options = 3) {
-    QString file = QString("%1,%2\r\n").arg(questions).arg(options);
-    for (int question = 1; question <= questions; ++question) {
-        file += '"' + questionText(setup, tag, question) + '"';
-        for (int option = 1; option <= options; ++option)
-            file += ",\"" + optionText(setup, tag, question, option) + '"';
-        file += "\r\n";
-    }
-    return windows1251(file);
 }
 
 // The option (0 to 2) that scores on `question`, and one that does not.
@@ -104,30 +38,25 @@ int wrongOption(int question) {
 
 } // namespace
 
-class TestWindowTest : public QObject {
+class TestWindowTest : public test::ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::prepareProgram(); }
     void init() {
-        folder_ = std::make_unique<test::RuntimeFolder>();
+        startTest();
         pupilName().clear();
-    }
-    void cleanup() {
-        test::resetWindows();
-        folder_.reset();
     }
 
     void firstShowing_data() { addWindows(); }
     void firstShowing() {
         QFETCH(QString, window);
-        const TestSetup setup = setupFor(window);
-        folder_->write(setup.questionFile, questionFile(setup, "A", 20));
-        registerPupil(setup, "Ivanov");
+        const test::Assessment& setup = test::assessmentOf(window);
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 20));
+        pupil::registerAs(setup, "Ivanov");
 
         QVERIFY(windows().isShown(window));
-        QCOMPARE(label(window, "lblVopros"), questionText(setup, "A", 1));
+        QCOMPARE(label(window, "lblVopros"), test::questionText(setup, "A", 1));
         for (int option = 0; option < 3; ++option)
-            QCOMPARE(opt(window, option)->text(), optionText(setup, "A", 1, option + 1));
+            QCOMPARE(opt(window, option)->text(), test::optionText(setup, "A", 1, option + 1));
         QVERIFY(opt(window, 0)->isChecked());
         QTRY_COMPARE(QApplication::focusWidget(), opt(window, 0));
         QCOMPARE(label(window, "lblOtv"), QString());
@@ -168,36 +97,36 @@ private slots:
         QFETCH(int, option);
         QFETCH(QString, countAfterFirst);
         QFETCH(QString, countAfterSecond);
-        const TestSetup setup = setupFor(window);
-        folder_->write(setup.questionFile, questionFile(setup, "A", 20));
-        registerPupil(setup, "Ivanov");
+        const test::Assessment& setup = test::assessmentOf(window);
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 20));
+        pupil::registerAs(setup, "Ivanov");
 
-        answer(window, option);
+        pupil::answer(setup, option);
         QCOMPARE(label(window, "lblOtv"), countAfterFirst);
         // The next question comes with the first option selected again.
-        QCOMPARE(label(window, "lblVopros"), questionText(setup, "A", 2));
-        QCOMPARE(opt(window, 1)->text(), optionText(setup, "A", 2, 2));
+        QCOMPARE(label(window, "lblVopros"), test::questionText(setup, "A", 2));
+        QCOMPARE(opt(window, 1)->text(), test::optionText(setup, "A", 2, 2));
         QVERIFY(opt(window, 0)->isChecked());
-        answer(window, option);
+        pupil::answer(setup, option);
         QCOMPARE(label(window, "lblOtv"), countAfterSecond);
-        QCOMPARE(label(window, "lblVopros"), questionText(setup, "A", 3));
+        QCOMPARE(label(window, "lblVopros"), test::questionText(setup, "A", 3));
     }
 
     void twentyUnchangedPresses_data() { addWindows(); }
     void twentyUnchangedPresses() {
         QFETCH(QString, window);
-        const TestSetup setup = setupFor(window);
-        folder_->write(setup.questionFile, questionFile(setup, "A", 20));
-        registerPupil(setup, "Ivanov");
+        const test::Assessment& setup = test::assessmentOf(window);
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 20));
+        pupil::registerAs(setup, "Ivanov");
         for (int press = 0; press < 20; ++press)
-            pressNext(window);
+            pupil::pressNext(setup);
 
         // The first option is right on questions 2, 4, 8, 12, 14 and 19.
         QCOMPARE(label(window, "lblOtv"), QString(" 6"));
         QCOMPARE(label(window, "Label3"), setup.grades[3]);
         QVERIFY(shows(window, "Label3"));
         // The last question stays with the pupil's choice; the exit is the only button.
-        QCOMPARE(label(window, "lblVopros"), questionText(setup, "A", 20));
+        QCOMPARE(label(window, "lblVopros"), test::questionText(setup, "A", 20));
         QVERIFY(opt(window, 0)->isChecked());
         QVERIFY(!shows(window, "CmdSled"));
         QVERIFY(shows(window, "CmdExit"));
@@ -208,17 +137,17 @@ private slots:
     void gradeLineFromTheTwentiethQuestion_data() { addWindows(); }
     void gradeLineFromTheTwentiethQuestion() {
         QFETCH(QString, window);
-        const TestSetup setup = setupFor(window);
-        folder_->write(setup.questionFile, questionFile(setup, "A", 20));
-        registerPupil(setup, "Ivanov");
+        const test::Assessment& setup = test::assessmentOf(window);
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 20));
+        pupil::registerAs(setup, "Ivanov");
         for (int question = 1; question <= 18; ++question) {
-            answer(window, rightOption(question));
+            pupil::answer(setup, rightOption(question));
             QVERIFY(!shows(window, "Label2"));
             QVERIFY(!shows(window, "Label3"));
         }
-        answer(window, wrongOption(19));
+        pupil::answer(setup, wrongOption(19));
 
-        QCOMPARE(label(window, "lblVopros"), questionText(setup, "A", 20));
+        QCOMPARE(label(window, "lblVopros"), test::questionText(setup, "A", 20));
         QVERIFY(opt(window, 0)->isChecked());
         QCOMPARE(label(window, "lblOtv"), QString(" 18"));
         QVERIFY(shows(window, "Label2"));
@@ -227,7 +156,7 @@ private slots:
         QCOMPARE(label(window, "Label3"), setup.grades[1]);
         QVERIFY(shows(window, "CmdSled"));
 
-        answer(window, rightOption(20));
+        pupil::answer(setup, rightOption(20));
         QCOMPARE(label(window, "lblOtv"), QString(" 19"));
         QCOMPARE(label(window, "Label3"), setup.grades[0]);
         QCOMPARE(label(window, "Label2"), "Ivanov" + setup.gradeSuffix);
@@ -248,12 +177,12 @@ private slots:
         QFETCH(QString, window);
         QFETCH(int, rightAnswers);
         QFETCH(int, grade);
-        const TestSetup setup = setupFor(window);
-        folder_->write(setup.questionFile, questionFile(setup, "A", 20));
-        registerPupil(setup, "Ivanov");
+        const test::Assessment& setup = test::assessmentOf(window);
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 20));
+        pupil::registerAs(setup, "Ivanov");
         for (int question = 1; question <= 20; ++question)
-            answer(window,
-                   question <= rightAnswers ? rightOption(question) : wrongOption(question));
+            pupil::answer(setup,
+                          question <= rightAnswers ? rightOption(question) : wrongOption(question));
         QCOMPARE(label(window, "lblOtv"), " " + QString::number(rightAnswers));
         QCOMPARE(label(window, "Label3"), setup.grades[grade]);
     }
@@ -263,20 +192,20 @@ private slots:
     void tenQuestions_data() { addWindows(); }
     void tenQuestions() {
         QFETCH(QString, window);
-        const TestSetup setup = setupFor(window);
-        folder_->write(setup.questionFile, questionFile(setup, "A", 10));
-        registerPupil(setup, "Ivanov");
+        const test::Assessment& setup = test::assessmentOf(window);
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 10));
+        pupil::registerAs(setup, "Ivanov");
         for (int question = 1; question <= 10; ++question) {
             QVERIFY(shows(window, "CmdSled"));
             QVERIFY(!shows(window, "CmdExit"));
-            answer(window, rightOption(question));
+            pupil::answer(setup, rightOption(question));
             QVERIFY(!shows(window, "Label2"));
             QVERIFY(!shows(window, "Label3"));
         }
         QVERIFY(!shows(window, "CmdSled"));
         QVERIFY(shows(window, "CmdExit"));
         QCOMPARE(label(window, "lblOtv"), QString(" 10"));
-        QCOMPARE(label(window, "lblVopros"), questionText(setup, "A", 10));
+        QCOMPARE(label(window, "lblVopros"), test::questionText(setup, "A", 10));
     }
 
     // With two options the third button is neither captioned nor hidden: it keeps what it
@@ -294,31 +223,31 @@ private slots:
     void twoOptions() {
         QFETCH(QString, window);
         QFETCH(bool, readBefore);
-        const TestSetup setup = setupFor(window);
+        const test::Assessment& setup = test::assessmentOf(window);
         QString thirdCaption;
         if (readBefore) {
-            folder_->write(setup.questionFile, questionFile(setup, "Three", 1));
-            registerPupil(setup, "Ivanov");
-            pressNext(window);
-            folder_->write(setup.questionFile, questionFile(setup, "Two", 20, 2));
-            test::click(control<QPushButton>(window, "CmdExit"));
-            registerPupil(setup, "Petrov");
-            thirdCaption = optionText(setup, "Three", 1, 3);
+            folder().write(setup.questionFile, test::questionFile(setup, "Three", 1));
+            pupil::registerAs(setup, "Ivanov");
+            pupil::pressNext(setup);
+            folder().write(setup.questionFile, test::questionFile(setup, "Two", 20, 2));
+            pupil::pressExit(setup);
+            pupil::registerAs(setup, "Petrov");
+            thirdCaption = test::optionText(setup, "Three", 1, 3);
         } else {
-            folder_->write(setup.questionFile, questionFile(setup, "Two", 20, 2));
-            registerPupil(setup, "Ivanov");
+            folder().write(setup.questionFile, test::questionFile(setup, "Two", 20, 2));
+            pupil::registerAs(setup, "Ivanov");
         }
 
-        QCOMPARE(opt(window, 0)->text(), optionText(setup, "Two", 1, 1));
-        QCOMPARE(opt(window, 1)->text(), optionText(setup, "Two", 1, 2));
+        QCOMPARE(opt(window, 0)->text(), test::optionText(setup, "Two", 1, 1));
+        QCOMPARE(opt(window, 1)->text(), test::optionText(setup, "Two", 1, 2));
         QCOMPARE(opt(window, 2)->text(), thirdCaption);
         QVERIFY(opt(window, 2)->isVisible());
-        answer(window, 2);
+        pupil::answer(setup, 2);
         QCOMPARE(label(window, "lblOtv"), QString(" 0"));
         QCOMPARE(opt(window, 2)->text(), thirdCaption);
-        answer(window, 2); // question 2 scores with the first option only
+        pupil::answer(setup, 2); // question 2 scores with the first option only
         QCOMPARE(label(window, "lblOtv"), QString(" 0"));
-        answer(window, 1); // question 3 scores with the second
+        pupil::answer(setup, 1); // question 3 scores with the second
         QCOMPARE(label(window, "lblOtv"), QString(" 1"));
     }
 
@@ -327,30 +256,30 @@ private slots:
     void exitPreparesForTheNextPupil_data() { addWindows(); }
     void exitPreparesForTheNextPupil() {
         QFETCH(QString, window);
-        const TestSetup setup = setupFor(window);
-        folder_->write(setup.questionFile, questionFile(setup, "A", 20));
-        openRegistration(setup);
-        registerPupil(setup, "Ivanov");
+        const test::Assessment& setup = test::assessmentOf(window);
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 20));
+        pupil::openRegistration(setup);
+        pupil::registerAs(setup, "Ivanov");
         Form* testWindow = windows().form(window);
         for (int question = 1; question <= 20; ++question)
-            answer(window, wrongOption(question));
+            pupil::answer(setup, wrongOption(question));
         QVERIFY(shows(window, "Label2"));
 
-        test::click(control<QPushButton>(window, "CmdExit"));
+        pupil::pressExit(setup);
         QVERIFY(!windows().isShown(window));
         QCOMPARE(windows().form(window), testWindow);
         // The start page that the English Load showed stays, the way to the next pupil.
         QCOMPARE(windows().isShown("republic"), !setup.russian);
 
         QSignalSpy created(&windows(), &WindowManager::windowCreated);
-        openRegistration(setup);
-        registerPupil(setup, "Petrov");
+        pupil::openRegistration(setup);
+        pupil::registerAs(setup, "Petrov");
         QVERIFY(windows().isShown(window));
         QCOMPARE(windows().form(window), testWindow);
         for (const QList<QVariant>& arguments : created)
             QVERIFY(arguments.first().toString() != window);
-        QCOMPARE(label(window, "lblVopros"), questionText(setup, "A", 1));
-        QCOMPARE(opt(window, 2)->text(), optionText(setup, "A", 1, 3));
+        QCOMPARE(label(window, "lblVopros"), test::questionText(setup, "A", 1));
+        QCOMPARE(opt(window, 2)->text(), test::optionText(setup, "A", 1, 3));
         QVERIFY(opt(window, 0)->isChecked());
         QCOMPARE(label(window, "lblOtv"), QString(" "));
         QVERIFY(!shows(window, "Label2"));
@@ -359,14 +288,14 @@ private slots:
         QVERIFY(!shows(window, "CmdExit"));
 
         // A fresh count: one right answer makes " 1".
-        answer(window, rightOption(1));
+        pupil::answer(setup, rightOption(1));
         QCOMPARE(label(window, "lblOtv"), QString(" 1"));
 
         // This run began at the start page's button, which hid the page; its exit leaves no
         // English window on the desktop.
         for (int question = 2; question <= 20; ++question)
-            pressNext(window);
-        test::click(control<QPushButton>(window, "CmdExit"));
+            pupil::pressNext(setup);
+        pupil::pressExit(setup);
         QVERIFY(!windows().isShown("republic"));
         QVERIFY(!windows().isShown(window));
     }
@@ -376,21 +305,21 @@ private slots:
     void changedFileTakesEffectAtTheExit_data() { addWindows(); }
     void changedFileTakesEffectAtTheExit() {
         QFETCH(QString, window);
-        const TestSetup setup = setupFor(window);
-        folder_->write(setup.questionFile, questionFile(setup, "A", 2));
-        registerPupil(setup, "Ivanov");
-        finishTest(window);
-        folder_->write(setup.questionFile, questionFile(setup, "B", 2));
-        test::click(control<QPushButton>(window, "CmdExit"));
-        folder_->write(setup.questionFile, questionFile(setup, "C", 2));
+        const test::Assessment& setup = test::assessmentOf(window);
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 2));
+        pupil::registerAs(setup, "Ivanov");
+        pupil::finishTest(setup);
+        folder().write(setup.questionFile, test::questionFile(setup, "B", 2));
+        pupil::pressExit(setup);
+        folder().write(setup.questionFile, test::questionFile(setup, "C", 2));
 
-        registerPupil(setup, "Petrov");
-        QCOMPARE(label(window, "lblVopros"), questionText(setup, "B", 1));
-        QCOMPARE(opt(window, 0)->text(), optionText(setup, "B", 1, 1));
-        finishTest(window);
-        test::click(control<QPushButton>(window, "CmdExit"));
-        registerPupil(setup, "Sidorov");
-        QCOMPARE(label(window, "lblVopros"), questionText(setup, "C", 1));
+        pupil::registerAs(setup, "Petrov");
+        QCOMPARE(label(window, "lblVopros"), test::questionText(setup, "B", 1));
+        QCOMPARE(opt(window, 0)->text(), test::optionText(setup, "B", 1, 1));
+        pupil::finishTest(setup);
+        pupil::pressExit(setup);
+        pupil::registerAs(setup, "Sidorov");
+        QCOMPARE(label(window, "lblVopros"), test::questionText(setup, "C", 1));
         QVERIFY(test::reportedProblems().isEmpty());
     }
 
@@ -399,31 +328,31 @@ private slots:
     void closedInMidTestLoadsAgain_data() { addWindows(); }
     void closedInMidTestLoadsAgain() {
         QFETCH(QString, window);
-        const TestSetup setup = setupFor(window);
-        folder_->write(setup.questionFile, questionFile(setup, "A", 20));
-        openRegistration(setup);
-        registerPupil(setup, "Ivanov");
-        answer(window, rightOption(1));
-        answer(window, rightOption(2));
+        const test::Assessment& setup = test::assessmentOf(window);
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 20));
+        pupil::openRegistration(setup);
+        pupil::registerAs(setup, "Ivanov");
+        pupil::answer(setup, rightOption(1));
+        pupil::answer(setup, rightOption(2));
 
         QPointer<QWidget> closed = windows().window(window);
         QVERIFY(closed->close());
         QTRY_VERIFY(!closed);
         QVERIFY(!windows().exists(window));
-        folder_->write(setup.questionFile, questionFile(setup, "B", 20));
+        folder().write(setup.questionFile, test::questionFile(setup, "B", 20));
 
         QSignalSpy created(&windows(), &WindowManager::windowCreated);
-        openRegistration(setup); // the English button hides the start page
+        pupil::openRegistration(setup); // the English button hides the start page
         QVERIFY(!windows().isShown("republic"));
-        registerPupil(setup, "Petrov");
+        pupil::registerAs(setup, "Petrov");
         QVERIFY(windows().isShown(window));
         QCOMPARE(created.count(), 1);
         QCOMPARE(created.first().first().toString(), window);
-        QCOMPARE(label(window, "lblVopros"), questionText(setup, "B", 1));
+        QCOMPARE(label(window, "lblVopros"), test::questionText(setup, "B", 1));
         QVERIFY(opt(window, 0)->isChecked());
         QCOMPARE(label(window, "lblOtv"), QString());
         QCOMPARE(windows().isShown("republic"), !setup.russian);
-        answer(window, rightOption(1));
+        pupil::answer(setup, rightOption(1));
         QCOMPARE(label(window, "lblOtv"), QString(" 1"));
     }
 
@@ -432,19 +361,20 @@ private slots:
     void otherRegistrationChangesTheGradeLine_data() { addWindows(); }
     void otherRegistrationChangesTheGradeLine() {
         QFETCH(QString, window);
-        const TestSetup setup = setupFor(window);
-        const TestSetup other = setupFor(window == "Form19" ? "Form47" : "Form19");
-        folder_->write(setup.questionFile, questionFile(setup, "A", 20));
-        folder_->write(other.questionFile, questionFile(other, "A", 20));
-        registerPupil(setup, "Ivanov");
+        const test::Assessment& setup = test::assessmentOf(window);
+        const test::Assessment& other =
+            test::assessmentOf(window == "Form19" ? "Form47" : "Form19");
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 20));
+        folder().write(other.questionFile, test::questionFile(other, "A", 20));
+        pupil::registerAs(setup, "Ivanov");
         for (int press = 0; press < 19; ++press)
-            pressNext(window);
+            pupil::pressNext(setup);
         QCOMPARE(label(window, "Label2"), "Ivanov" + setup.gradeSuffix);
 
-        registerPupil(other, "Smith");
-        QVERIFY(windows().isShown(other.window));
+        pupil::registerAs(other, "Smith");
+        QVERIFY(windows().isShown(other.testWindow));
         QCOMPARE(label(window, "Label2"), "Ivanov" + setup.gradeSuffix);
-        pressNext(window);
+        pupil::pressNext(setup);
         QCOMPARE(label(window, "Label2"), "Smith" + setup.gradeSuffix);
         QCOMPARE(label(window, "lblOtv"), QString(" 6"));
     }
@@ -454,83 +384,42 @@ private slots:
     void fileBrokenBetweenRuns_data() { addWindows(); }
     void fileBrokenBetweenRuns() {
         QFETCH(QString, window);
-        const TestSetup setup = setupFor(window);
-        folder_->write(setup.questionFile, questionFile(setup, "A", 2));
-        registerPupil(setup, "Ivanov");
-        finishTest(window);
-        folder_->write(setup.questionFile, "2,3\r\nOnly one question,a,b,c\r\n");
+        const test::Assessment& setup = test::assessmentOf(window);
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 2));
+        pupil::registerAs(setup, "Ivanov");
+        pupil::finishTest(setup);
+        folder().write(setup.questionFile, "2,3\r\nOnly one question,a,b,c\r\n");
 
         QPointer<QWidget> testWindow = windows().window(window);
-        test::click(control<QPushButton>(window, "CmdExit"));
+        pupil::pressExit(setup);
         QTRY_VERIFY(!testWindow);
         QVERIFY(!windows().exists(window));
         QCOMPARE(test::reportedProblems().size(), 1);
         QVERIFY2(test::reportedProblems().first().contains(setup.questionFile),
                  qPrintable(test::reportedProblems().first()));
 
-        registerPupil(setup, "Petrov");
+        pupil::registerAs(setup, "Petrov");
         QVERIFY(!windows().exists(window));
         QCOMPARE(test::reportedProblems().size(), 2);
-        folder_->write(setup.questionFile, questionFile(setup, "B", 2));
-        test::click(control<QPushButton>(setup.registration, "Command1"));
+        folder().write(setup.questionFile, test::questionFile(setup, "B", 2));
+        pupil::pressEnter(setup);
         QVERIFY(windows().isShown(window));
-        QCOMPARE(label(window, "lblVopros"), questionText(setup, "B", 1));
+        QCOMPARE(label(window, "lblVopros"), test::questionText(setup, "B", 1));
         QCOMPARE(pupilName(), QString("Petrov"));
     }
 
 private:
-    template <typename T = QWidget> static T* control(const QString& window, const QString& name) {
-        T* found = test::controlOf<T>(window, name);
-        if (!found)
-            qFatal("%s has no control %s", qPrintable(window), qPrintable(name));
-        return found;
-    }
     static QRadioButton* opt(const QString& window, int index) {
-        return control<QRadioButton>(window, QString("Opt(%1)").arg(index));
+        return pupil::option(test::assessmentOf(window), index);
     }
     static QString label(const QString& window, const QString& name) {
-        return control<TextLabel>(window, name)->text();
+        return test::control<TextLabel>(window, name)->text();
     }
     // Whether a control is shown as far as the window is concerned (the window itself may
     // be hidden).
     static bool shows(const QString& window, const QString& name) {
-        return !control(window, name)->isHidden();
+        return !test::control(window, name)->isHidden();
     }
-
-    // The way a pupil reaches the registration: the menu command "Тест", or the English
-    // start page's button "test".
-    static void openRegistration(const TestSetup& setup) {
-        if (setup.russian) {
-            windows().show("Form1");
-            windows().mdiFrame()->findChild<QAction*>("test")->trigger();
-        } else {
-            windows().show("republic");
-            test::click(control<QPushButton>("republic", "Command12"));
-        }
-    }
-    // Types the name into the registration window (shown if it is not) and presses its
-    // button.
-    static void registerPupil(const TestSetup& setup, const QString& name) {
-        windows().show(setup.registration);
-        auto* box = control<QLineEdit>(setup.registration, "Text1");
-        QTest::mouseClick(box, Qt::LeftButton);
-        QTest::keyClicks(box, name);
-        test::click(control<QPushButton>(setup.registration, "Command1"));
-    }
-    static void answer(const QString& window, int option) {
-        test::click(opt(window, option));
-        QVERIFY(opt(window, option)->isChecked());
-        pressNext(window);
-    }
-    static void pressNext(const QString& window) {
-        test::click(control<QPushButton>(window, "CmdSled"));
-    }
-    static void finishTest(const QString& window) {
-        while (shows(window, "CmdSled"))
-            pressNext(window);
-    }
-
-    std::unique_ptr<test::RuntimeFolder> folder_;
 };
 
 QTEST_MAIN(TestWindowTest)

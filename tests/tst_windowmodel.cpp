@@ -18,15 +18,9 @@
 using namespace rtk;
 using test::windows;
 
-class WindowModelTest : public QObject {
+class WindowModelTest : public test::ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::prepareProgram(); }
-    void init() { folder_ = std::make_unique<test::RuntimeFolder>(); }
-    void cleanup() {
-        test::resetWindows();
-        folder_.reset();
-    }
 
     void lifecycle_data() {
         QTest::addColumn<QString>("window");
@@ -244,8 +238,6 @@ private:
         return int(std::count_if(spy.begin(), spy.end(),
                                  [&](const QList<QVariant>& args) { return args[0] == window; }));
     }
-
-    std::unique_ptr<test::RuntimeFolder> folder_;
 };
 
 QTEST_MAIN(WindowModelTest)
