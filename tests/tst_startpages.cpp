@@ -120,6 +120,11 @@ private slots:
         windows().show("republic");
         auto* pressed = test::controlOf<QPushButton>("republic", button);
         QCOMPARE(pressed->text(), caption);
+        // Also where no window is there yet to show: the button must be wired for it.
+        const ControlDefinition* stored = windows().form("republic")->definition().control(button);
+        QVERIFY(stored);
+        QCOMPARE(stored->hides, QStringList{"republic"});
+        QCOMPARE(stored->shows, QStringList{target});
         QCOMPARE(pressed->isEnabled(), windows().isKnown(target));
         if (!pressed->isEnabled())
             return;
