@@ -8,11 +8,28 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 using namespace rtk;
 using test::windows;
+
+namespace {
+
+// Calls back at each move of the widget it watches.
+class SlideWatcher : public QObject {
+public:
+    explicit SlideWatcher(std::function<void()> moved) : moved_(std::move(moved)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Move)
+            moved_();
+        return false;
+    }
+
+private:
+    std::function<void()> moved_;
+};
+
+} // namespace
 
 class SplashTest : public test::ProgramTest {
     Q_OBJECT
@@ -96,13 +113,40 @@ private slots:
         QCOMPARE(test::reportedProblems().size(), 1);
     }
 
-    void aTickDueDuringTheSlideIsHandledOnce() {
+    // The slide runs to its end inside the first tick without handling any event, so a
+    // tick that falls due meanwhile comes once the slide is over, as a plain step of the
+    // slideshow.
+    void aTickDueDuringTheSlideWaitsForItsEnd() {
+        bool sliding = false;
+        int moves = 0;
+        int eventsDuringTheSlide = 0;
         int ticks = 0;
-        connect(timer(), &QTimer::timeout, this, [&] { ++ticks; });
-        timer()->start(20);
-        QThread::msleep(300); // the slide holds the event loop up for many intervals
-        QCoreApplication::processEvents();
-        QCOMPARE(ticks, 1);
+        SlideWatcher watcher([&] {
+            if (++moves == 1)
+                QMetaObject::invokeMethod(
+                    this, [&] { eventsDuringTheSlide += sliding; }, Qt::QueuedConnection);
+        });
+        label()->installEventFilter(&watcher);
+        connect(timer(), &QTimer::timeout, this, [&] {
+            eventsDuringTheSlide += sliding;
+            ++ticks;
+            timer()->stop();
+        });
+        timer()->start(0); // due at once, so due all through the slide
+
+        sliding = true;
+        splash_->tick();
+        sliding = false;
+        QVERIFY(moves > 1);
+        QCOMPARE(ticks, 0);
+        const int slideMoves = moves;
+        const qint64 passes = splash_->pausePasses();
+
+        QTRY_COMPARE(ticks, 1);
+        QCOMPARE(eventsDuringTheSlide, 0);
+        QCOMPARE(picture()->pictureName(), QString("22.jpg"));
+        QCOMPARE(splash_->pausePasses(), passes);
+        QCOMPARE(moves, slideMoves);
     }
 
     void timerTicksWhileHidden() {
