@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace rtk;
@@ -89,6 +90,37 @@ private slots:
         for (QChar c : content)
             QVERIFY2(fitsWindows1251(c),
                      qPrintable(QStringLiteral("character U+%1").arg(c.unicode(), 4, 16)));
+    }
+
+    // Every byte against the system's own Windows-1251 decoder. 0x98 has no character in
+    // the code page: the decoder passes it through as a control code, the program reads it
+    // as the replacement mark, and neither counts as a character a page may hold.
+    void windows1251Table() {
+        QStringDecoder reference("windows-1251");
+        QVERIFY(reference.isValid());
+        for (int byte = 0; byte < 256; ++byte) {
+            const char bytes[] = {char(byte)};
+            const QString expected = reference.decode(QByteArrayView(bytes, 1));
+            const QString decoded = decodeWindows1251(std::string_view(bytes, 1));
+            const QString context = QStringLiteral("byte 0x%1").arg(byte, 2, 16, QChar('0'));
+            QCOMPARE(expected.size(), 1);
+            QCOMPARE(decoded.size(), 1);
+            if (byte == 0x98) {
+                QCOMPARE(expected.at(0).unicode(), char16_t(0x98));
+                QCOMPARE(decoded.at(0), QChar(QChar::ReplacementCharacter));
+                QVERIFY(!fitsWindows1251(decoded.at(0)));
+                QVERIFY(!fitsWindows1251(expected.at(0)));
+                continue;
+            }
+            QVERIFY2(decoded == expected,
+                     qPrintable(context + QStringLiteral(": U+%1, expected U+%2")
+                                              .arg(decoded.at(0).unicode(), 4, 16)
+                                              .arg(expected.at(0).unicode(), 4, 16)));
+            QVERIFY2(fitsWindows1251(decoded.at(0)), qPrintable(context));
+        }
+        // And nothing else fits: a character outside the code page.
+        QVERIFY(!fitsWindows1251(QChar(0x0100)));
+        QVERIFY(!fitsWindows1251(QChar(0x20AD)));
     }
 
     void pictures_data() {
