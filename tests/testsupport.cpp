@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -106,6 +107,16 @@ ProblemWindowShown::~ProblemWindowShown() {
 
 QStringList reportedProblems() {
     return ProblemReporter::instance().messages();
+}
+
+bool isWordedInRussian(const QString& message) {
+    static const QRegularExpression englishPhrase(QStringLiteral("[A-Za-z]{2,} [A-Za-z]{2,}"));
+    return message.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]"))) &&
+           !message.contains(englishPhrase);
+}
+
+bool isWordedInEnglish(const QString& message) {
+    return !message.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]")));
 }
 
 int quitRequests() {

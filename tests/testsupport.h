@@ -70,6 +70,11 @@ public:
 // The messages the problem reporter delivered since the last reset.
 QStringList reportedProblems();
 
+// Whether a message keeps to one language: a Russian one holds no English phrase (two
+// Latin words in a row, as a system's error text has), an English one no Cyrillic letter.
+bool isWordedInRussian(const QString& message);
+bool isWordedInEnglish(const QString& message);
+
 // Number of times the window manager asked the program to quit since the last reset.
 int quitRequests();
 

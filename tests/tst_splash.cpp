@@ -4,16 +4,50 @@
 #include "shell/splashwindow.h"
 #include "testsupport.h"
 #include "windowmodel/controls.h"
+#include "windowmodel/problemreporter.h"
 #include "windowmodel/twips.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 using namespace rtk;
 using test::windows;
 
 namespace {
+
+enum class Breakage { Missing, Folder, Unreadable, Contents };
+
+QByteArray pictureFile(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// A small JPEG whose frame header claims `size`.
+QByteArray jpegDeclaring(QSize size) {
+    QByteArray bytes = pictureFile(QSize(16, 16));
+    const qsizetype frame = bytes.indexOf("\xFF\xC0");
+    if (frame < 0)
+        qFatal("no baseline frame header");
+    const auto put = [&](qsizetype at, int value) {
+        bytes[at] = char(value >> 8);
+        bytes[at + 1] = char(value & 0xFF);
+    };
+    put(frame + 5, size.height());
+    put(frame + 7, size.width());
+    return bytes;
+}
 
 // Calls back at each move of the widget it watches.
 class SlideWatcher : public QObject {
@@ -30,6 +64,8 @@ private:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Breakage)
 
 class SplashTest : public test::ProgramTest {
     Q_OBJECT
@@ -83,34 +119,90 @@ private slots:
     }
 
     void aBrokenPictureIsReportedOnceAndTheShowGoesOn_data() {
+        QTest::addColumn<Breakage>("breakage");
         QTest::addColumn<QByteArray>("contents");
-        QTest::addColumn<bool>("present");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("missing") << QByteArray() << false << "не найден";
+        QTest::newRow("missing") << Breakage::Missing << QByteArray() << "файл не найден";
+        QTest::newRow("a folder") << Breakage::Folder << QByteArray() << "это папка, а не файл";
+        QTest::newRow("not readable")
+            << Breakage::Unreadable << pictureFile(QSize(20, 20)) << "нет права читать";
         QTest::newRow("not a picture")
-            << QByteArray("no picture here") << true << "не является рисунком";
-        QTest::newRow("cut short")
-            << QByteArray("GIF89a? no picture here") << true << "обрезан или повреждён";
+            << Breakage::Contents << QByteArray("no picture here") << "не является рисунком";
+        QTest::newRow("cut short") << Breakage::Contents << QByteArray("GIF89a? no picture here")
+                                   << "обрезан или повреждён";
+        // Beyond Qt's allocation limit; only the header says so, the file stays small.
+        QTest::newRow("too many pixels")
+            << Breakage::Contents << jpegDeclaring(QSize(6000, 6000))
+            << "рисунок слишком велик, чтобы его показать (6000 × 6000 точек)";
     }
     void aBrokenPictureIsReportedOnceAndTheShowGoesOn() {
+        QFETCH(Breakage, breakage);
         QFETCH(QByteArray, contents);
-        QFETCH(bool, present);
         QFETCH(QString, problem);
-        folder().remove("23.jpg");
-        if (present)
-            folder().write("23.jpg", contents);
+        if (breakage == Breakage::Unreadable && ::geteuid() == 0)
+            QSKIP("root reads every file");
+        breakSlide(breakage, "23.jpg", contents);
         for (int tick = 1; tick <= 3; ++tick)
             splash_->tick();
         // The picture stays as it was, and one message names the file and the problem.
         QCOMPARE(picture()->pictureName(), QString("22.jpg"));
         QCOMPARE(test::reportedProblems().size(), 1);
-        QVERIFY(test::reportedProblems().first().contains("«23.jpg»"));
-        QVERIFY2(test::reportedProblems().first().contains(problem),
-                 qPrintable(test::reportedProblems().first()));
+        const QString message = test::reportedProblems().first();
+        QVERIFY2(message.startsWith("Не удаётся показать рисунок «23.jpg»: "), qPrintable(message));
+        QVERIFY2(message.contains(problem), qPrintable(message));
+        QVERIFY2(test::isWordedInRussian(message), qPrintable(message));
         for (int tick = 4; tick <= 18; ++tick)
             splash_->tick();
         QCOMPARE(picture()->pictureName(), QString("24.jpg"));
         QCOMPARE(test::reportedProblems().size(), 1);
+    }
+
+    // Once per file and problem: a file missing at first and broken later is a new problem.
+    void aPictureFirstMissingThenBrokenIsReportedTwice() {
+        folder().remove("23.jpg");
+        for (int tick = 1; tick <= 3; ++tick)
+            splash_->tick();
+        folder().write("23.jpg", "no picture here");
+        for (int tick = 4; tick <= 17; ++tick)
+            splash_->tick();
+        const QStringList messages = test::reportedProblems();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[0].contains("«23.jpg»: файл не найден"), qPrintable(messages[0]));
+        QVERIFY2(messages[1].contains("«23.jpg»: файл не является рисунком"),
+                 qPrintable(messages[1]));
+        QCOMPARE(picture()->pictureName(), QString("22.jpg"));
+    }
+
+    // All seven pictures gone: one message window, not a stack of boxes, lists a message
+    // for each, the newest last, and a second round adds nothing.
+    void sevenMissingPicturesInOneMessageWindow() {
+        const test::ProblemWindowShown shown;
+        for (int slide = 21; slide <= 27; ++slide)
+            folder().remove(QString("%1.jpg").arg(slide));
+        const QWidgetList before = QApplication::topLevelWidgets();
+        for (int tick = 1; tick <= 14; ++tick)
+            splash_->tick();
+
+        QWidgetList added;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (!before.contains(widget) && widget->isVisible())
+                added.append(widget);
+        QCOMPARE(added.size(), 1);
+        QWidget* window = ProblemReporter::instance().window();
+        QCOMPARE(added.first(), window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isModal());
+        auto* list = window->findChild<QListWidget*>("messages");
+        QVERIFY(list);
+        QCOMPARE(list->count(), 7);
+        for (int row = 0; row < 7; ++row) {
+            const QString message = list->item(row)->text();
+            QVERIFY2(message.contains(QString("«%1.jpg»: файл не найден").arg(21 + row)),
+                     qPrintable(message));
+        }
+        // The show went on beneath it, with the photograph it began with.
+        QCOMPARE(picture()->pictureName(), QString("Form53_Picture1.bmp"));
+        QVERIFY(splash_->isVisible());
     }
 
     // The slide runs to its end inside the first tick without handling any event, so a
@@ -186,6 +278,16 @@ private slots:
     }
 
 private:
+    void breakSlide(Breakage breakage, const QString& name, const QByteArray& contents) {
+        folder().remove(name);
+        if (breakage == Breakage::Folder)
+            QDir(folder().path()).mkdir(name);
+        if (breakage == Breakage::Unreadable || breakage == Breakage::Contents)
+            folder().write(name, contents);
+        if (breakage == Breakage::Unreadable)
+            QFile::setPermissions(folder().filePath(name), QFileDevice::WriteOwner);
+    }
+
     TextLabel* label() const { return splash_->require<TextLabel>("Label1"); }
     PictureBox* picture() const { return splash_->require<PictureBox>("Picture1"); }
     QTimer* timer() const { return splash_->require<QTimer>("Timer1"); }
