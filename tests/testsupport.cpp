@@ -109,14 +109,23 @@ QStringList reportedProblems() {
     return ProblemReporter::instance().messages();
 }
 
+namespace {
+// The message without the working folder, whose name is not the program's wording.
+QString wording(QString message) {
+    return message.remove(QDir::toNativeSeparators(QDir::currentPath()));
+}
+} // namespace
+
 bool isWordedInRussian(const QString& message) {
     static const QRegularExpression englishPhrase(QStringLiteral("[A-Za-z]{2,} [A-Za-z]{2,}"));
-    return message.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]"))) &&
-           !message.contains(englishPhrase);
+    static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+    const QString text = wording(message);
+    return text.contains(cyrillic) && !text.contains(englishPhrase);
 }
 
 bool isWordedInEnglish(const QString& message) {
-    return !message.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]")));
+    static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+    return !wording(message).contains(cyrillic);
 }
 
 int quitRequests() {

@@ -71,7 +71,8 @@ public:
 QStringList reportedProblems();
 
 // Whether a message keeps to one language: a Russian one holds no English phrase (two
-// Latin words in a row, as a system's error text has), an English one no Cyrillic letter.
+// Latin words in a row, as a system's error text has), an English one no Cyrillic letter;
+// the working folder's name does not count.
 bool isWordedInRussian(const QString& message);
 bool isWordedInEnglish(const QString& message);
 

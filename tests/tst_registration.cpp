@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace rtk;
 using test::windows;
 namespace pupil = test::pupil;
@@ -217,15 +219,23 @@ private slots:
             {"no question", "0,3\r\n"},
             {"no options", "2,0\r\nFirst question\r\nSecond question\r\n"},
         };
-        for (const QString& window : {QStringLiteral("Form22"), QStringLiteral("Form34")})
+        QTest::addColumn<bool>("pipe"); // a named pipe in place of the file
+        for (const QString& window : {QStringLiteral("Form22"), QStringLiteral("Form34")}) {
             for (const auto& [name, contents] : files)
-                QTest::addRow("%s %s", qPrintable(window), name) << window << contents;
+                QTest::addRow("%s %s", qPrintable(window), name) << window << contents << false;
+            // Opening it would wait for a writer for good: refused before it is opened.
+            QTest::addRow("%s named pipe", qPrintable(window)) << window << QByteArray() << true;
+        }
     }
     void unusableQuestionFile() {
         QFETCH(QString, window);
         QFETCH(QByteArray, contents);
+        QFETCH(bool, pipe);
         const test::Assessment& registration = test::assessmentOf(window);
-        if (contents.isEmpty())
+        if (pipe) {
+            folder().remove(registration.questionFile);
+            QCOMPARE(::mkfifo(qPrintable(folder().filePath(registration.questionFile)), 0600), 0);
+        } else if (contents.isEmpty())
             folder().remove(registration.questionFile);
         else
             folder().write(registration.questionFile, contents);
@@ -245,6 +255,13 @@ private slots:
         QCOMPARE(problems.size(), 1);
         QVERIFY2(problems.first().contains(registration.questionFile),
                  qPrintable(problems.first()));
+        QVERIFY2(registration.russian ? test::isWordedInRussian(problems.first())
+                                      : test::isWordedInEnglish(problems.first()),
+                 qPrintable(problems.first()));
+        if (pipe)
+            QVERIFY2(problems.first().contains(registration.russian ? "это не обычный файл"
+                                                                    : "this is not a regular file"),
+                     qPrintable(problems.first()));
 
         folder().write(registration.questionFile, test::questionFile(registration, "Mended", 20));
         pupil::pressEnter(registration);
