@@ -5,8 +5,10 @@
 #include "assessment/pupilname.h"
 #include "testsupport.h"
 #include "windowmodel/controls.h"
+#include "windowmodel/problemreporter.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -406,6 +408,63 @@ private slots:
         QVERIFY(windows().isShown(window));
         QCOMPARE(label(window, "lblVopros"), test::questionText(setup, "B", 1));
         QCOMPARE(pupilName(), QString("Petrov"));
+    }
+
+    // The next pupil starts on the first option from the keyboard too, whichever option
+    // the previous pupil clicked last: Space keeps Opt(0).
+    void theNextPupilStartsOnTheFirstOption_data() { addWindows(); }
+    void theNextPupilStartsOnTheFirstOption() {
+        QFETCH(QString, window);
+        const test::Assessment& setup = test::assessmentOf(window);
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 2));
+        pupil::openRegistration(setup);
+        pupil::registerAs(setup, "Ivanov");
+        pupil::answer(setup, 1);
+        test::click(opt(window, 2));
+        QTRY_COMPARE(QApplication::focusWidget(), opt(window, 2));
+        pupil::pressNext(setup);
+        pupil::pressExit(setup);
+
+        pupil::openRegistration(setup);
+        pupil::registerAs(setup, "Petrov");
+        QVERIFY(windows().isShown(window));
+        QVERIFY(opt(window, 0)->isChecked());
+        QTRY_COMPARE(QApplication::focusWidget(), opt(window, 0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(opt(window, 0)->isChecked());
+        QVERIFY(!opt(window, 2)->isChecked());
+    }
+
+    // The last shown window's message is not lost: with only the English test window open
+    // and its file gone, the exit hides the window, the message window comes, and the
+    // program ends only once that is closed.
+    void aMessageFromTheLastWindowKeepsTheProgram() {
+        const test::Assessment& setup = test::englishAssessment();
+        const test::ProblemWindowShown shown;
+        folder().write(setup.questionFile, test::questionFile(setup, "A", 2));
+        pupil::registerAs(setup, "Ivanov");
+        windows().hide("republic");
+        windows().hide(setup.registration);
+        QVERIFY(windows().isShown(setup.testWindow));
+        pupil::finishTest(setup);
+        folder().remove(setup.questionFile);
+
+        pupil::pressExit(setup);
+        QTRY_VERIFY(!windows().exists(setup.testWindow));
+        QWidget* messages = ProblemReporter::instance().window();
+        QVERIFY(messages && messages->isVisible());
+        auto* list = messages->findChild<QListWidget*>("messages");
+        QCOMPARE(list->count(), 1);
+        QVERIFY2(list->item(0)->text().contains("\"rt(k).txt\""),
+                 qPrintable(list->item(0)->text()));
+        QVERIFY(test::isWordedInEnglish(list->item(0)->text()));
+        QCoreApplication::processEvents();
+        QCOMPARE(test::quitRequests(), 0);
+
+        QPointer<QWidget> closing = messages;
+        messages->close();
+        QTRY_VERIFY(!closing);
+        QTRY_COMPARE(test::quitRequests(), 1);
     }
 
 private:
