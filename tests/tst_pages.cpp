@@ -73,15 +73,9 @@ QWidget* parentArea(const Form* form, const ControlDefinition& control) {
 
 } // namespace
 
-class PagesTest : public QObject {
+class PagesTest : public test::ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::prepareProgram(); }
-    void init() { folder_ = std::make_unique<test::RuntimeFolder>(); }
-    void cleanup() {
-        test::resetWindows();
-        folder_.reset();
-    }
 
     void everyPageAsDefined_data() {
         QTest::addColumn<QString>("page");
@@ -297,8 +291,6 @@ private:
                 count += control.kind == ControlKind::PictureBox ? 2 : 1;
         return count;
     }
-
-    std::unique_ptr<test::RuntimeFolder> folder_;
 };
 
 QTEST_MAIN(PagesTest)
