@@ -194,6 +194,43 @@ private slots:
         QVERIFY(player->position() < 1500);
     }
 
+    void notifiedCommandsReportTheirEnd() {
+        folder_->write("short.wav", silentWave(300));
+        MediaControl player;
+        QSignalSpy done(&player, &MediaControl::done);
+        player.setProperty("FileName", "short.wav");
+        player.setProperty("Notify", true);
+        player.setProperty("Command", "Open");
+        QVERIFY(!player.notify()); // for one command only
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(done.takeFirst().first().toBool(), true);
+
+        player.setProperty("Command", "Play");
+        QTest::qWait(500);
+        QVERIFY(done.isEmpty()); // no report asked for this time
+
+        player.setProperty("Notify", true);
+        player.setProperty("Command", "Play");
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(done.takeFirst().first().toBool(), true);
+        QCOMPARE(player.mode(), MediaControl::Mode::Stopped);
+
+        // A notified play that is cut off reports that it did not end well.
+        player.setProperty("Notify", true);
+        player.setProperty("Command", "Play");
+        player.setProperty("Command", "Close");
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.takeFirst().first().toBool(), false);
+        QCOMPARE(player.mode(), MediaControl::Mode::NotOpen);
+
+        player.setProperty("FileName", "none.wav");
+        player.setProperty("Notify", true);
+        player.setProperty("Command", "Open");
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.takeFirst().first().toBool(), false);
+        QCOMPARE(test::reportedProblems().size(), 1);
+    }
+
     void loadSetsTheEightPropertiesInOrder() {
         Form::setControlFactory(ControlKind::MediaControl,
                                 [](QWidget* parent) { return new RecordingPlayer(parent); });
