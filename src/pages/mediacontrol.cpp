@@ -103,16 +103,14 @@ void MediaControl::setCommand(const QString& command) {
 }
 
 void MediaControl::open() {
-    const bool notify = notify_;
     close();
+    notifyOpen_ = notify_;
     if (!deviceType_.isEmpty() && deviceType_.compare(WaveAudio, Qt::CaseInsensitive) != 0) {
         qWarning("Media control %s: no device of the type \"%s\"", qPrintable(objectName()),
                  qPrintable(deviceType_));
-        notifyOpen_ = notify;
         finishOpen(false);
         return;
     }
-    notifyOpen_ = notify;
     const QString path = QDir::current().absoluteFilePath(fileName_);
     // Looked at before the backend opens it: a named pipe would block it for good.
     if (const auto problem = inspectRunTimeFile(path)) {
