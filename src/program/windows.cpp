@@ -2,18 +2,22 @@
 
 #include "assessment/registrationwindow.h"
 #include "assessment/testwindow.h"
+#include "pages/hymnpage.h"
+#include "pages/pagecontrols.h"
 #include "shell/splashwindow.h"
 #include "windowmodel/windowmanager.h"
 
 namespace rtk {
 
 void registerWindows() {
+    registerPageControls();
     WindowManager& windows = WindowManager::instance();
     windows.setBehaviour("Form53", [] { return new SplashWindow; });
     windows.setBehaviour("Form22", [] { return new RegistrationWindow("Form23", "Form19"); });
     windows.setBehaviour("Form34", [] { return new RegistrationWindow("Form35", "Form47"); });
     windows.setBehaviour("Form19", [] { return new TestWindow(TestWindow::russian()); });
     windows.setBehaviour("Form47", [] { return new TestWindow(TestWindow::english()); });
+    windows.setBehaviour("Form6", [] { return new HymnPage; });
 }
 
 } // namespace rtk

@@ -1,0 +1,315 @@
+// The hymn page and its player: the recording plays once each time the page is created,
+// from its beginning, and ends with the page; a recording that cannot be played is told of
+// once and leaves a working page. The test machine has no sound device, so playback goes
+// into nothing while its position advances.
+
+#include "pages/mediacontrol.h"
+#include "pages/pagecontrols.h"
+#include "testsupport.h"
+#include "windowmodel/controls.h"
+#include "windowmodel/twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <sys/stat.h>
+
+using namespace rtk;
+using test::windows;
+
+namespace {
+
+// Stands in for the media control and writes down every property the page sets.
+class RecordingPlayer : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString Command READ text WRITE setCommand)
+    Q_PROPERTY(bool Notify READ flag WRITE setNotify)
+    Q_PROPERTY(bool Wait READ flag WRITE setWait)
+    Q_PROPERTY(bool Shareable READ flag WRITE setShareable)
+    Q_PROPERTY(QString DeviceType READ text WRITE setDeviceType)
+    Q_PROPERTY(QString FileName READ text WRITE setFileName)
+public:
+    using QWidget::QWidget;
+    static QStringList& log() {
+        static QStringList entries;
+        return entries;
+    }
+    QString text() const { return {}; }
+    bool flag() const { return false; }
+    void setCommand(const QString& value) { log() << "Command=" + value; }
+    void setNotify(bool value) { log() << "Notify=" + boolText(value); }
+    void setWait(bool value) { log() << "Wait=" + boolText(value); }
+    void setShareable(bool value) { log() << "Shareable=" + boolText(value); }
+    void setDeviceType(const QString& value) { log() << "DeviceType=" + value; }
+    void setFileName(const QString& value) { log() << "FileName=" + value; }
+
+private:
+    static QString boolText(bool value) { return value ? "true" : "false"; }
+};
+
+// A PCM WAV file of silence: 8 kHz, 16-bit mono.
+QByteArray silentWave(int milliseconds) {
+    const quint32 dataBytes = quint32(8000 * 2 * milliseconds / 1000);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    bytes.append(QByteArray(int(dataBytes), '\0'));
+    return bytes;
+}
+
+int mediaControlCount() {
+    int count = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        count += qobject_cast<MediaControl*>(widget) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class HymnPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::prepareProgram(); }
+    void init() {
+        folder_ = std::make_unique<test::RuntimeFolder>();
+        windows().show("Form1");
+        QVERIFY(windows().mdiFrame());
+    }
+    void cleanup() {
+        test::resetWindows();
+        folder_.reset();
+        registerPageControls();
+        RecordingPlayer::log().clear();
+    }
+
+    void pageShowsItsTextAndItsPlayer() {
+        MediaControl* player = openPage();
+        QVERIFY(player);
+        Form* page = windows().form("Form6");
+        QCOMPARE(page->caption(), QString("Гимн"));
+        QCOMPARE(page->require<TextLabel>("Label1")->text(), QString("Гимн"));
+        QVERIFY(page->require<TextLabel>("Label2")->text().contains("Сандаар, дойдум"));
+        QCOMPARE(player->geometry(), twipsToPixels(3720, 3720, 420, 855));
+        QVERIFY(player->isVisible());
+        // The player lies over the text, which stays below it.
+        QCOMPARE(page->childAt(player->geometry().center())->parentWidget(), player);
+        QVERIFY(test::reportedProblems().isEmpty());
+    }
+
+    void playsFromTheBeginningWhenCreated() {
+        MediaControl* player = openPage();
+        QCOMPARE(player->mode(), MediaControl::Mode::Playing);
+        QTRY_VERIFY(player->position() > 300);
+        QVERIFY(player->position() < 3000);
+        QVERIFY(player->length() > 60000);
+        QVERIFY(playPause(player)->isEnabled());
+        QVERIFY(stop(player)->isEnabled());
+    }
+
+    void showingAgainNeitherRestartsNorDoubles() {
+        MediaControl* player = openPage();
+        QTRY_VERIFY(player->position() > 500);
+        const qint64 before = player->position();
+        menuCommand()->trigger();
+        QCOMPARE(controlOf(), player);
+        QCOMPARE(player->mode(), MediaControl::Mode::Playing);
+        QVERIFY(player->position() >= before);
+        QCOMPARE(mediaControlCount(), 1);
+    }
+
+    void closingEndsTheSoundAndTheNextCreationStartsAgain_data() {
+        QTest::addColumn<bool>("closeMainWindow");
+        QTest::newRow("page's close box") << false;
+        QTest::newRow("main window's close box") << true;
+    }
+    void closingEndsTheSoundAndTheNextCreationStartsAgain() {
+        QFETCH(bool, closeMainWindow);
+        QPointer<MediaControl> player = openPage();
+        QTRY_VERIFY(player->position() > 1000);
+        QPointer<QMediaPlayer> backend = player->findChild<QMediaPlayer*>();
+        QVERIFY(backend);
+        if (closeMainWindow)
+            windows().mdiFrame()->close();
+        else
+            windows().window("Form6")->close();
+        // The player goes with its page, and the sound with the player.
+        QTRY_VERIFY(!player);
+        QVERIFY(!backend);
+        QCOMPARE(mediaControlCount(), 0);
+
+        if (closeMainWindow)
+            windows().show("Form1");
+        MediaControl* next = openPage();
+        QCOMPARE(next->mode(), MediaControl::Mode::Playing);
+        QTRY_VERIFY(next->position() > 0);
+        QVERIFY(next->position() < 1000);
+    }
+
+    void playsOnceToItsEndAndStaysOpen() {
+        folder_->write("gimn.wav", silentWave(300));
+        MediaControl* player = openPage();
+        QSignalSpy modes(player, &MediaControl::modeChanged);
+        QTRY_COMPARE(player->mode(), MediaControl::Mode::Stopped);
+        QTest::qWait(300);
+        QCOMPARE(player->mode(), MediaControl::Mode::Stopped);
+        QCOMPARE(modes.count(), 1);
+        // Open, and ready to be played again by the pupil.
+        QVERIFY(playPause(player)->isEnabled());
+        QVERIFY(!stop(player)->isEnabled());
+        test::click(playPause(player));
+        QCOMPARE(player->mode(), MediaControl::Mode::Playing);
+        QVERIFY(test::reportedProblems().isEmpty());
+    }
+
+    void buttonsPauseStopAndPlay() {
+        MediaControl* player = openPage();
+        QTRY_VERIFY(player->position() > 300);
+        test::click(playPause(player));
+        QCOMPARE(player->mode(), MediaControl::Mode::Paused);
+        const qint64 pausedAt = player->position();
+        QTest::qWait(300);
+        QCOMPARE(player->position(), pausedAt);
+        QVERIFY(stop(player)->isEnabled());
+
+        test::click(stop(player));
+        QCOMPARE(player->mode(), MediaControl::Mode::Stopped);
+        QCOMPARE(player->position(), qint64(0));
+        QVERIFY(!stop(player)->isEnabled());
+
+        test::click(playPause(player));
+        QCOMPARE(player->mode(), MediaControl::Mode::Playing);
+        QTRY_VERIFY(player->position() > 0);
+        QVERIFY(player->position() < 1500);
+    }
+
+    void notifiedCommandsReportTheirEnd() {
+        folder_->write("short.wav", silentWave(300));
+        MediaControl player;
+        QSignalSpy done(&player, &MediaControl::done);
+        player.setProperty("FileName", "short.wav");
+        player.setProperty("Notify", true);
+        player.setProperty("Command", "Open");
+        QVERIFY(!player.notify()); // for one command only
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(done.takeFirst().first().toBool(), true);
+
+        player.setProperty("Command", "Play");
+        QTest::qWait(500);
+        QVERIFY(done.isEmpty()); // no report asked for this time
+
+        player.setProperty("Notify", true);
+        player.setProperty("Command", "Play");
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(done.takeFirst().first().toBool(), true);
+        QCOMPARE(player.mode(), MediaControl::Mode::Stopped);
+
+        // A notified play that is cut off reports that it did not end well.
+        player.setProperty("Notify", true);
+        player.setProperty("Command", "Play");
+        player.setProperty("Command", "Close");
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.takeFirst().first().toBool(), false);
+        QCOMPARE(player.mode(), MediaControl::Mode::NotOpen);
+
+        player.setProperty("FileName", "none.wav");
+        player.setProperty("Notify", true);
+        player.setProperty("Command", "Open");
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.takeFirst().first().toBool(), false);
+        QCOMPARE(test::reportedProblems().size(), 1);
+    }
+
+    void loadSetsTheEightPropertiesInOrder() {
+        Form::setControlFactory(ControlKind::MediaControl,
+                                [](QWidget* parent) { return new RecordingPlayer(parent); });
+        menuCommand()->trigger();
+        QVERIFY(windows().isShown("Form6"));
+        QCOMPARE(RecordingPlayer::log(),
+                 (QStringList{"Command=Close", "Notify=false", "Wait=true", "Shareable=false",
+                              "DeviceType=WaveAudio", "FileName=gimn.wav", "Command=Open",
+                              "Command=Play"}));
+        // Shown again: the Load does not run again.
+        menuCommand()->trigger();
+        QCOMPARE(RecordingPlayer::log().size(), 8);
+    }
+
+    void aBadRecordingIsToldOfOnceAndThePageWorks_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << "missing"
+                                 << "файл не найден в папке программы";
+        QTest::newRow("a folder") << "folder"
+                                  << "это папка, а не файл";
+        QTest::newRow("a named pipe") << "pipe"
+                                      << "это не обычный файл";
+        QTest::newRow("not a recording") << "text"
+                                         << "не является звукозаписью";
+        QTest::newRow("header only") << "header"
+                                     << "не является звукозаписью";
+    }
+    void aBadRecordingIsToldOfOnceAndThePageWorks() {
+        QFETCH(QString, damage);
+        QFETCH(QString, cause);
+        folder_->remove("gimn.wav");
+        const QByteArray path = QFile::encodeName(folder_->filePath("gimn.wav"));
+        if (damage == "folder")
+            QVERIFY(QDir(folder_->path()).mkdir("gimn.wav"));
+        else if (damage == "pipe")
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else if (damage == "text")
+            folder_->write("gimn.wav", "Гимн республики, слова и музыка.\n");
+        else if (damage == "header")
+            folder_->write("gimn.wav", silentWave(1000).left(20));
+
+        for (int creation = 1; creation <= 2; ++creation) {
+            MediaControl* player = openPage();
+            QVERIFY(windows().isShown("Form6"));
+            QVERIFY(windows().form("Form6")->require<TextLabel>("Label2")->text().size() > 700);
+            QTRY_COMPARE(test::reportedProblems().size(), creation);
+            QTest::qWait(200); // the backend tells of a fault more than once
+            QCOMPARE(test::reportedProblems().size(), creation);
+            const QString message = test::reportedProblems().last();
+            QVERIFY2(message.contains("«gimn.wav»"), qPrintable(message));
+            QVERIFY2(message.contains(cause), qPrintable(message));
+            QCOMPARE(player->mode(), MediaControl::Mode::NotOpen);
+            QVERIFY(!playPause(player)->isEnabled());
+            QVERIFY(!stop(player)->isEnabled());
+            test::click(playPause(player));
+            QCOMPARE(player->mode(), MediaControl::Mode::NotOpen);
+            // Each new creation of the page tells of it again.
+            windows().window("Form6")->close();
+            QTRY_VERIFY(!windows().exists("Form6"));
+        }
+    }
+
+private:
+    QAction* menuCommand() const { return windows().mdiFrame()->findChild<QAction*>("s4"); }
+    MediaControl* controlOf() const { return test::controlOf<MediaControl>("Form6", "MMControl1"); }
+    MediaControl* openPage() const {
+        menuCommand()->trigger();
+        return controlOf();
+    }
+    static QToolButton* playPause(MediaControl* player) {
+        return player->findChild<QToolButton*>("playPause");
+    }
+    static QToolButton* stop(MediaControl* player) {
+        return player->findChild<QToolButton*>("stop");
+    }
+
+    std::unique_ptr<test::RuntimeFolder> folder_;
+};
+
+QTEST_MAIN(HymnPageTest)
+#include "tst_hymnpage.moc"
