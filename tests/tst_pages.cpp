@@ -104,22 +104,9 @@ private slots:
         QCOMPARE(window->windowTitle(), definition.caption);
         QCOMPARE(form->size(), twipsSizeToPixels(definition.width, definition.height));
 
-        // Every control under its name, in its place, with its text or picture.
-        for (const ControlDefinition& control : definition.controls) {
-            if (control.kind == ControlKind::Timer)
-                continue;
-            auto* widget = form->findChild<QWidget*>(control.objectName());
-            QVERIFY2(widget, qPrintable(control.objectName()));
-            QCOMPARE(widget->parentWidget(), parentArea(form, control));
-            QCOMPARE(widget->geometry(),
-                     twipsToPixels(control.left, control.top, control.width, control.height));
-            if (auto* label = qobject_cast<TextLabel*>(widget))
-                QCOMPARE(label->text(), control.caption);
-            if (auto* button = qobject_cast<QAbstractButton*>(widget))
-                QCOMPARE(button->text(), control.caption);
-            if (auto* box = qobject_cast<PictureBox*>(widget); box && !control.picture.isEmpty())
-                QCOMPARE(box->picture(), QImage(embeddedPicturePath(control.picture)));
-        }
+        checkControls(form, definition);
+        if (QTest::currentTestFailed())
+            return;
 
         // Shown again: one window, not rebuilt.
         open(page, opener);
@@ -131,7 +118,7 @@ private slots:
         QTRY_VERIFY(!closed);
         open(page, opener);
         QVERIFY(windows().form(page));
-        QCOMPARE(windows().form(page)->findChildren<QWidget*>().size(), closedChildren(definition));
+        checkControls(windows().form(page), definition);
     }
 
     // Each English page's Back hides the page, then shows the start page again; its close
@@ -282,14 +269,23 @@ private slots:
     }
 
 private:
-    // What a freshly built window holds: one widget per control and the inner surface of
-    // each picture box (timers are no widgets).
-    static qsizetype closedChildren(const WindowDefinition& definition) {
-        qsizetype count = 0;
-        for (const ControlDefinition& control : definition.controls)
-            if (control.kind != ControlKind::Timer)
-                count += control.kind == ControlKind::PictureBox ? 2 : 1;
-        return count;
+    // Every control under its name, in its place, with its text or picture.
+    static void checkControls(Form* form, const WindowDefinition& definition) {
+        for (const ControlDefinition& control : definition.controls) {
+            if (control.kind == ControlKind::Timer)
+                continue;
+            auto* widget = form->findChild<QWidget*>(control.objectName());
+            QVERIFY2(widget, qPrintable(control.objectName()));
+            QCOMPARE(widget->parentWidget(), parentArea(form, control));
+            QCOMPARE(widget->geometry(),
+                     twipsToPixels(control.left, control.top, control.width, control.height));
+            if (auto* label = qobject_cast<TextLabel*>(widget))
+                QCOMPARE(label->text(), control.caption);
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                QCOMPARE(button->text(), control.caption);
+            if (auto* box = qobject_cast<PictureBox*>(widget); box && !control.picture.isEmpty())
+                QCOMPARE(box->picture(), QImage(embeddedPicturePath(control.picture)));
+        }
     }
 };
 

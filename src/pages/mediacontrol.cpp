@@ -76,8 +76,7 @@ MediaControl::MediaControl(QWidget* parent)
     connect(player_, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString& reason) {
                 if (open_)
-                    failed(fileProblemMessage(MessageLanguage::Russian, FileRole::Recording,
-                                              fileName_, FileProblem::NotPlayable, reason));
+                    notPlayable(reason);
             });
     showState();
 }
@@ -160,8 +159,7 @@ void MediaControl::mediaStatusChanged(QMediaPlayer::MediaStatus status) {
     if (!open_)
         return;
     if (status == QMediaPlayer::InvalidMedia) {
-        failed(fileProblemMessage(MessageLanguage::Russian, FileRole::Recording, fileName_,
-                                  FileProblem::NotPlayable, player_->errorString()));
+        notPlayable(player_->errorString());
         return;
     }
     if (isLoaded(status))
@@ -169,6 +167,13 @@ void MediaControl::mediaStatusChanged(QMediaPlayer::MediaStatus status) {
     if (status == QMediaPlayer::EndOfMedia)
         finishPlay(true);
     showState();
+}
+
+void MediaControl::notPlayable(const QString& backendReason) {
+    // The backend's reason is in English: it goes to the log, not into the pupil's message.
+    qWarning("%s: %s", qPrintable(fileName_), qPrintable(backendReason));
+    failed(fileProblemMessage(MessageLanguage::Russian, FileRole::Recording, fileName_,
+                              FileProblem::NotPlayable));
 }
 
 void MediaControl::failed(const QString& message) {

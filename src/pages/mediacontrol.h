@@ -74,6 +74,7 @@ private:
     void pause();
     void stop();
     void mediaStatusChanged(QMediaPlayer::MediaStatus status);
+    void notPlayable(const QString& backendReason);
     void failed(const QString& message);
     void finishOpen(bool succeeded);
     void finishPlay(bool succeeded);

@@ -53,8 +53,8 @@ Wording cause(FileProblem problem) {
     case FileProblem::CutShort:
         return {"файл обрезан или повреждён", "the file is cut short or damaged"};
     case FileProblem::NotPlayable:
-        return {"файл не является звукозаписью, которую программа умеет воспроизвести (%1)",
-                "the file is not a recording the program can play (%1)"};
+        return {"файл не является звукозаписью, которую программа умеет воспроизвести",
+                "the file is not a recording the program can play"};
     }
     return {"%1", "%1"};
 }

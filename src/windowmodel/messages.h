@@ -22,7 +22,7 @@ enum class FileProblem {
     TooManyPixels, // detail: the picture's width and height
     NotAPicture,   // not in a picture format that the program reads
     CutShort,      // the file ends before its contents do
-    NotPlayable,   // detail: what the media backend said
+    NotPlayable,   // not a recording that the media backend can play
 };
 
 // What can be told of a file before it is opened: whether it is there, a folder, a
