@@ -297,9 +297,14 @@ private slots:
 private:
     QAction* menuCommand() const { return windows().mdiFrame()->findChild<QAction*>("s4"); }
     MediaControl* controlOf() const { return test::controlOf<MediaControl>("Form6", "MMControl1"); }
+    // Opens the page by its menu command and waits until its player has carried out what
+    // the page's Load told it, which it does right after its first paint.
     MediaControl* openPage() const {
         menuCommand()->trigger();
-        return controlOf();
+        MediaControl* player = controlOf();
+        if (player && !QTest::qWaitFor([player] { return player->hasStarted(); }))
+            qWarning("the player did not start");
+        return player;
     }
     static QToolButton* playPause(MediaControl* player) {
         return player->findChild<QToolButton*>("playPause");

@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace rtk {
 
@@ -20,6 +22,7 @@ namespace {
 const QString WaveAudio = QStringLiteral("WaveAudio");
 constexpr int ProgressSteps = 1000;
 constexpr int ProgressHeight = 7;
+constexpr int StartLatestMs = 250;
 
 QToolButton* makeButton(QWidget* parent, const QString& objectName) {
     auto* button = new QToolButton(parent);
@@ -38,13 +41,8 @@ bool isLoaded(QMediaPlayer::MediaStatus status) {
 } // namespace
 
 MediaControl::MediaControl(QWidget* parent)
-    : QWidget(parent), player_(new QMediaPlayer(this)), output_(new QAudioOutput(this)),
-      playPause_(makeButton(this, QStringLiteral("playPause"))),
+    : QWidget(parent), playPause_(makeButton(this, QStringLiteral("playPause"))),
       stop_(makeButton(this, QStringLiteral("stop"))), progress_(new QProgressBar(this)) {
-    // The default output follows the desktop's choice of device; without any device the
-    // backend plays on into nothing, and the position advances all the same.
-    player_->setAudioOutput(output_);
-
     stop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     stop_->setToolTip(QStringLiteral("Остановить"));
     progress_->setObjectName(QStringLiteral("progress"));
@@ -60,15 +58,25 @@ MediaControl::MediaControl(QWidget* parent)
     layout->addWidget(stop_);
     layout->addWidget(progress_);
     setFocusProxy(playPause_);
+    // A control that is never painted (its window covered or minimised) starts all the same.
+    QTimer::singleShot(StartLatestMs, this, &MediaControl::start);
     showPlayOrPause();
 
     connect(playPause_, &QToolButton::clicked, this, [this] {
-        if (player_->playbackState() == QMediaPlayer::PlayingState)
+        if (mode() == Mode::Playing)
             pause();
         else
             play();
     });
     connect(stop_, &QToolButton::clicked, this, &MediaControl::stop);
+    showState();
+}
+
+void MediaControl::createPlayer() {
+    // The default output follows the desktop's choice of device; without any device the
+    // backend plays on into nothing, and the position advances all the same.
+    player_ = new QMediaPlayer(this);
+    player_->setAudioOutput(new QAudioOutput(this));
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, &MediaControl::mediaStatusChanged);
     connect(player_, &QMediaPlayer::playbackStateChanged, this, &MediaControl::showState);
     connect(player_, &QMediaPlayer::positionChanged, this, &MediaControl::showState);
@@ -78,11 +86,43 @@ MediaControl::MediaControl(QWidget* parent)
                 if (open_)
                     notPlayable(reason);
             });
-    showState();
+}
+
+void MediaControl::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!started_)
+        QTimer::singleShot(0, this, &MediaControl::start);
+}
+
+void MediaControl::start() {
+    if (started_)
+        return;
+    started_ = true;
+    createPlayer();
+    const QList<PendingCommand> pending = std::exchange(pending_, {});
+    for (const PendingCommand& command : pending) {
+        notify_ = command.notify;
+        wait_ = command.wait;
+        deviceType_ = command.deviceType;
+        fileName_ = command.fileName;
+        carryOut(command.command);
+    }
 }
 
 void MediaControl::setCommand(const QString& command) {
     command_ = command;
+    if (!started_) {
+        // The media backend takes tens of milliseconds to start: the page is painted first,
+        // and the commands given so far are carried out right after, in their order.
+        pending_.append({command, notify_, wait_, deviceType_, fileName_});
+        notify_ = false;
+        wait_ = false;
+        return;
+    }
+    carryOut(command);
+}
+
+void MediaControl::carryOut(const QString& command) {
     if (command.compare(QLatin1String("Open"), Qt::CaseInsensitive) == 0)
         open();
     else if (command.compare(QLatin1String("Play"), Qt::CaseInsensitive) == 0)
@@ -125,7 +165,7 @@ void MediaControl::open() {
 void MediaControl::close() {
     finishOpen(false);
     finishPlay(false);
-    if (!open_ && player_->source().isEmpty())
+    if (!player_ || (!open_ && player_->source().isEmpty()))
         return;
     open_ = false;
     player_->stop();

@@ -57,6 +57,10 @@ public:
     void setFileName(const QString& fileName) { fileName_ = fileName; }
 
     Mode mode() const;
+    // Whether the commands given before the control was first painted have been carried
+    // out: the media backend starts only then, so that the page shows at once.
+    bool hasStarted() const { return started_; }
+
     // Where the recording stands and how long it is, in milliseconds.
     qint64 position() const;
     qint64 length() const;
@@ -67,7 +71,21 @@ signals:
     void done(bool succeeded);
     void modeChanged(rtk::MediaControl::Mode mode);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    struct PendingCommand {
+        QString command;
+        bool notify;
+        bool wait;
+        QString deviceType;
+        QString fileName;
+    };
+
+    void createPlayer();
+    void start();
+    void carryOut(const QString& command);
     void open();
     void close();
     void play();
@@ -95,8 +113,9 @@ private:
     bool notifyPlay_ = false;
     Mode shownMode_ = Mode::NotOpen;
 
-    QMediaPlayer* player_;
-    QAudioOutput* output_;
+    bool started_ = false;
+    QList<PendingCommand> pending_;
+    QMediaPlayer* player_ = nullptr;
     QToolButton* playPause_;
     QToolButton* stop_;
     QProgressBar* progress_;
