@@ -124,6 +124,17 @@ QString readText(const QString& textRoot, const QString& file, const QString& wh
     return QString::fromUtf8(text.readAll());
 }
 
+QStringList windowNames(const QJsonValue& value, const QString& where) {
+    if (value.isUndefined())
+        return {};
+    if (!value.isArray())
+        reject(where + ": a list of window names is expected");
+    QStringList names;
+    for (const QJsonValue& name : value.toArray())
+        names.append(stringValue(name, where));
+    return names;
+}
+
 ControlDefinition controlValue(const QJsonValue& value, const QString& textRoot,
                                const QString& where) {
     if (!value.isObject())
@@ -132,7 +143,7 @@ ControlDefinition controlValue(const QJsonValue& value, const QString& textRoot,
     checkKeys(object,
               {"kind", "name", "index", "container", "rect", "caption", "captionFile", "backColor",
                "foreColor", "maskColor", "font", "visible", "transparent", "picture", "tabIndex",
-               "interval", "enabled"},
+               "interval", "enabled", "hides", "shows"},
               where);
     ControlDefinition control;
     control.kind = enumValue<ControlKind>(object["kind"],
@@ -197,6 +208,8 @@ ControlDefinition controlValue(const QJsonValue& value, const QString& textRoot,
         control.interval = intValue(object["interval"], here + ".interval");
     if (object.contains("enabled"))
         control.enabled = boolValue(object["enabled"], here + ".enabled");
+    control.hides = windowNames(object["hides"], here + ".hides");
+    control.shows = windowNames(object["shows"], here + ".shows");
     return control;
 }
 
@@ -215,7 +228,7 @@ WindowDefinition windowValue(const QJsonObject& object, const QString& textRoot)
     checkKeys(object,
               {"name", "kind", "caption", "border", "minMaxButtons", "showInTaskbar",
                "startPosition", "windowState", "client", "backColor", "foreColor", "fillColor",
-               "font", "controls", "menu"},
+               "font", "controls", "menu", "tables"},
               "window");
     WindowDefinition window;
     window.name = stringValue(object["name"], "window.name");
@@ -262,6 +275,18 @@ WindowDefinition windowValue(const QJsonObject& object, const QString& textRoot)
         colourValue(object["fillColor"], where + ".fillColor");
     if (object.contains("font"))
         window.font = fontValue(object["font"], where + ".font");
+
+    if (object.contains("tables")) {
+        if (!object["tables"].isObject())
+            reject(where + ".tables: an object of named tables is expected");
+        const QJsonObject tables = object["tables"].toObject();
+        for (auto it = tables.begin(); it != tables.end(); ++it) {
+            if (!it.value().isArray())
+                reject(QStringLiteral("%1.tables.%2: a list of rows is expected")
+                           .arg(where, it.key()));
+            window.tables.insert(it.key(), it.value().toArray());
+        }
+    }
 
     QSet<QString> names;
     int position = 0;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QJsonArray>
 #include <QList>
+#include <QMap>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -60,6 +62,9 @@ struct ControlDefinition {
     int tabIndex = -1;
     int interval = 0; // timers
     bool enabled = true;
+    // A button's click hides these windows, then shows these.
+    QStringList hides;
+    QStringList shows;
 
     // "Opt(0)" for a member of a control array, the plain name otherwise.
     QString objectName() const;
@@ -85,6 +90,8 @@ struct WindowDefinition {
     FontSetting font;
     QList<ControlDefinition> controls; // from the top of the stacking order down
     QList<MenuItemDefinition> menu;
+    // Constant tables that the window's handlers read, by name; each row is a JSON value.
+    QMap<QString, QJsonArray> tables;
 
     const ControlDefinition* control(const QString& objectName) const;
 };
