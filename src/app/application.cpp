@@ -41,6 +41,10 @@ void registerShellWindows() {
 void registerAllWindows() {
     registerShellWindows();
     registerAssessmentWindows();
+    // Windows that are their definition alone until their handlers are written.
+    for (const char* name : {"Form3", "Form33", "Form55", "Form58"})
+        WindowManager::instance().registerWindow(QString::fromLatin1(name),
+                                                 [] { return new Form; });
 }
 
 void prepareApplication() {
