@@ -443,7 +443,10 @@ Atlas::Atlas(Region region)
         QTransform toSample = QTransform::fromTranslate(-drawing.left(), -drawing.top());
         toSample *= QTransform::fromScale(0.1, 0.1);
         const QSize samples(int(drawing.width() / 10) + 1, int(drawing.height() / 10) + 1);
-        const GroundRaster ground = groundOf(region_, View{samples, toSample, &map_, 1}, 1);
+        // The mainland alone: a district's far islands would shrink its picture.
+        Region mainland = region_;
+        mainland.islands.clear();
+        const GroundRaster ground = groundOf(mainland, View{samples, toSample, &map_, 1}, 1);
         extents_.resize(region_.mapRows.size());
         for (int y = 0; y < ground.height; ++y)
             for (int x = 0; x < ground.width; ++x)
@@ -638,8 +641,31 @@ void drawTowns(QPainter& painter, LabelPlacer& placer, const Region& region, con
             continue;
         const QString name = english ? town->english : town->name;
         const QFont f = font(pixels * (townRank(*town) == 0 ? 1.15 : 1.0), townRank(*town) <= 1);
-        if (const auto baseline = placer.besideDot(dot, r + 2, name, f))
+        if (const auto baseline = placer.besideDot(dot, r + 2, name, f)) {
             drawLabel(painter, *baseline, name, f, colour, 2.4);
+        } else if (townRank(*town) <= 1) {
+            // The capital and the cities are always named: further off, with a leader.
+            for (double distance = 14; distance <= 44; distance += 6) {
+                std::optional<QPointF> found;
+                for (int step = 0; step < 16 && !found; ++step) {
+                    const double angle = -M_PI / 4 + step * M_PI / 8;
+                    const QPointF end = dot + QPointF(std::cos(angle), std::sin(angle)) * distance;
+                    const QRectF box = labelBox(QPointF(0, 0), name, f);
+                    const QPointF baseline = end - QPointF(std::cos(angle) < 0 ? box.width() : 0,
+                                                           box.top() + box.height() / 2);
+                    const QRectF placed = labelBox(baseline, name, f).adjusted(-1, -1, 1, 1);
+                    if (placer.isFree(placed)) {
+                        placer.block(placed);
+                        found = baseline;
+                        painter.setPen(QPen(colour, 0.8));
+                        painter.drawLine(dot, end);
+                        drawLabel(painter, baseline, name, f, colour, 2.4);
+                    }
+                }
+                if (found)
+                    break;
+            }
+        }
     }
 }
 

@@ -69,7 +69,7 @@ double valueNoise(double x, double y, int seed) {
 
 // The bend of the borders: strong enough to look natural, too weak to carry a district
 // far from its rectangle.
-constexpr double NoiseAmplitude = 0.3;
+constexpr double NoiseAmplitude = 0.36;
 // How far, in twips, a border between two close rectangles may wander from the middle.
 constexpr double WanderTwips = 90;
 constexpr double WanderRamp = 60;
@@ -83,10 +83,11 @@ double distanceToRect(QPointF p, const QRectF& r) {
 } // namespace
 
 double smoothNoise(QPointF at, int seed) {
-    // Two octaves, about 900 and 350 twips across: bends of a few districts' size and
-    // smaller wiggles along them.
-    return 0.7 * valueNoise(at.x() / 900.0, at.y() / 900.0, seed) +
-           0.3 * valueNoise(at.x() / 350.0 + 17.3, at.y() / 350.0 - 5.1, seed + 1000);
+    // Three octaves, about 1000, 380 and 150 twips across: bends of a district's size and
+    // smaller wiggles along them, as borders that follow rivers and ridges have.
+    return 0.58 * valueNoise(at.x() / 1000.0, at.y() / 1000.0, seed) +
+           0.3 * valueNoise(at.x() / 380.0 + 17.3, at.y() / 380.0 - 5.1, seed + 1000) +
+           0.12 * valueNoise(at.x() / 150.0 - 3.7, at.y() / 150.0 + 11.9, seed + 2000);
 }
 
 Partition::Partition(QList<Site> sites, const QList<Area>& areas, QTransform toRegion)
