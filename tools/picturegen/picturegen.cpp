@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QHash>
 #include <QImage>
 #include <QImageWriter>
 #include <QStringList>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -111,6 +113,45 @@ std::vector<GifColorType> quantise(const QImage& image, int size, std::vector<Gi
             blue[y * width + x] = GifByteType(qBlue(pixel));
         }
     }
+    // Drawings of flat colours (maps, diagrams) keep them exactly: when the most frequent
+    // colours cover nearly every pixel, they are the palette and the rest (anti-aliased
+    // edges) take the nearest of them. Median cut would shift large fills.
+    QHash<QRgb, int> counts;
+    for (int i = 0; i < pixelCount; ++i)
+        ++counts[qRgb(red[i], green[i], blue[i])];
+    QList<std::pair<int, QRgb>> byCount;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        byCount.append({it.value(), it.key()});
+    std::sort(byCount.begin(), byCount.end(), std::greater<>());
+    int covered = 0;
+    for (int i = 0; i < std::min<int>(size, byCount.size()); ++i)
+        covered += byCount[i].first;
+    if (covered >= pixelCount * 0.9) {
+        std::vector<GifColorType> colours;
+        for (int i = 0; i < std::min<int>(size, byCount.size()); ++i)
+            colours.push_back({GifByteType(qRed(byCount[i].second)),
+                               GifByteType(qGreen(byCount[i].second)),
+                               GifByteType(qBlue(byCount[i].second))});
+        QHash<QRgb, GifByteType> nearest;
+        indexes.resize(pixelCount);
+        for (int i = 0; i < pixelCount; ++i) {
+            const QRgb pixel = qRgb(red[i], green[i], blue[i]);
+            auto found = nearest.constFind(pixel);
+            if (found == nearest.constEnd()) {
+                int best = 0;
+                for (int c = 1; c < int(colours.size()); ++c)
+                    if (squaredDistance(pixel,
+                                        qRgb(colours[c].Red, colours[c].Green, colours[c].Blue)) <
+                        squaredDistance(pixel, qRgb(colours[best].Red, colours[best].Green,
+                                                    colours[best].Blue)))
+                        best = c;
+                found = nearest.insert(pixel, GifByteType(best));
+            }
+            indexes[i] = *found;
+        }
+        return colours;
+    }
+
     std::vector<GifColorType> colours(256);
     indexes.resize(pixelCount);
     if (GifQuantizeBuffer(width, height, &size, red.data(), green.data(), blue.data(),
