@@ -7,13 +7,16 @@ find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
 set(RTK_CONTENT_DIR "${PROJECT_SOURCE_DIR}/content")
 set(RTK_PICTURE_DIR "${PROJECT_BINARY_DIR}/pictures")
-file(MAKE_DIRECTORY "${RTK_PICTURE_DIR}" "${RTK_RUNTIME_DIR}")
+# The maps are drawn by tools/mapgen into this folder first (cmake/Maps.cmake).
+set(RTK_MAP_DIR "${PROJECT_BINARY_DIR}/maps")
+file(MAKE_DIRECTORY "${RTK_PICTURE_DIR}" "${RTK_RUNTIME_DIR}" "${RTK_MAP_DIR}")
 
 file(READ "${RTK_CONTENT_DIR}/manifest.json" rtk_manifest)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${RTK_CONTENT_DIR}/manifest.json")
 
 set(RTK_EMBEDDED_PICTURES "")
 set(RTK_RUNTIME_PICTURES "")
+set(RTK_MAP_PNGS "")
 string(JSON picture_count LENGTH "${rtk_manifest}" pictures)
 math(EXPR last_picture "${picture_count} - 1")
 foreach(i RANGE ${last_picture})
@@ -32,6 +35,10 @@ foreach(i RANGE ${last_picture})
     if(no_transparent STREQUAL "NOTFOUND")
         list(APPEND extra_args --transparent)
     endif()
+    string(JSON bits ERROR_VARIABLE no_bits GET "${rtk_manifest}" pictures ${i} bits)
+    if(format STREQUAL "bmp" AND bits EQUAL 8)
+        list(APPEND extra_args --bits 8)
+    endif()
     string(JSON palette_count ERROR_VARIABLE no_palette LENGTH "${rtk_manifest}" pictures ${i} palette)
     if(no_palette STREQUAL "NOTFOUND")
         set(palette "")
@@ -44,6 +51,12 @@ foreach(i RANGE ${last_picture})
         list(APPEND extra_args --palette "${palette}")
     endif()
 
+    string(JSON generated ERROR_VARIABLE not_generated GET "${rtk_manifest}" pictures ${i} generated)
+    if(generated STREQUAL "mapgen")
+        set(png "${RTK_MAP_DIR}/${file}.png")
+        list(APPEND RTK_MAP_PNGS "${png}")
+    endif()
+
     set(svg "${RTK_CONTENT_DIR}/${source}")
     if(NOT EXISTS "${svg}")
         message(FATAL_ERROR "content/manifest.json lists ${file}, whose source ${source} is missing")
@@ -54,6 +67,16 @@ foreach(i RANGE ${last_picture})
     else()
         set(output "${RTK_PICTURE_DIR}/${file}")
         list(APPEND RTK_EMBEDDED_PICTURES "${output}")
+    endif()
+    if(generated STREQUAL "mapgen")
+        add_custom_command(
+            OUTPUT "${output}"
+            COMMAND picturegen "${png}" "${output}" --format ${format} --size ${width}x${height}
+                    ${extra_args}
+            DEPENDS "${png}" picturegen
+            COMMENT "Picture ${file}"
+            VERBATIM)
+        continue()
     endif()
     set(png "${RTK_PICTURE_DIR}/${file}.png")
     add_custom_command(

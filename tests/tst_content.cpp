@@ -130,8 +130,7 @@ private slots:
     }
     void pictures() {
         QFETCH(QJsonObject, picture);
-        QVERIFY2(QFile::exists(ContentDir + picture["source"].toString()),
-                 "the SVG source is missing");
+        QVERIFY2(QFile::exists(ContentDir + picture["source"].toString()), "the source is missing");
         const QByteArray bytes = builtPicture(picture);
         QVERIFY2(!bytes.isEmpty(), "the picture was not built");
         const QString format = picture["format"].toString();
@@ -203,7 +202,7 @@ private slots:
     // window that uses it exists, its definition does use it.
     void everyTextAndPictureIsUsed() {
         const QJsonObject content = manifest();
-        QSet<QString> listed;
+        QSet<QString> listed, pictureFiles;
         for (const QJsonValue& text : content["texts"].toArray()) {
             listed.insert(text["file"].toString());
             const auto definition = loadWindowDefinition(text["window"].toString(), nullptr);
@@ -217,6 +216,7 @@ private slots:
         }
         for (const QJsonValue& picture : content["pictures"].toArray()) {
             listed.insert(picture["source"].toString());
+            pictureFiles.insert(picture["file"].toString());
             if (picture["runtime"].toBool())
                 continue; // loaded by name at run time
             for (const QJsonValue& use : picture["usedBy"].toArray()) {
@@ -242,9 +242,8 @@ private slots:
             QVERIFY(definition);
             for (const ControlDefinition& control : definition->controls)
                 if (!control.picture.isEmpty())
-                    QVERIFY2(
-                        listed.contains("pictures/" + control.picture.section('.', 0, 0) + ".svg"),
-                        qPrintable(name + " shows an unlisted picture " + control.picture));
+                    QVERIFY2(pictureFiles.contains(control.picture),
+                             qPrintable(name + " shows an unlisted picture " + control.picture));
         }
     }
 };

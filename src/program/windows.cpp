@@ -2,6 +2,8 @@
 
 #include "assessment/registrationwindow.h"
 #include "assessment/testwindow.h"
+#include "map/districtmapwindow.h"
+#include "map/mapquizwindow.h"
 #include "pages/hymnpage.h"
 #include "pages/pagecontrols.h"
 #include "shell/splashwindow.h"
@@ -18,6 +20,8 @@ void registerWindows() {
     windows.setBehaviour("Form19", [] { return new TestWindow(TestWindow::russian()); });
     windows.setBehaviour("Form47", [] { return new TestWindow(TestWindow::english()); });
     windows.setBehaviour("Form6", [] { return new HymnPage; });
+    windows.setBehaviour("Form55", [] { return new DistrictMapWindow; });
+    windows.setBehaviour("Form58", [] { return new MapQuizWindow; });
 }
 
 } // namespace rtk

@@ -1,19 +1,23 @@
 // Converts a rendered PNG into the exact picture file that a window shows:
-// JPEG (optionally progressive), 24-bit BMP, or single-frame GIF with a median-cut
-// palette, a fixed palette, and optionally transparent pixels.
+// JPEG (optionally progressive), 24-bit or 256-colour BMP, or single-frame GIF with a
+// median-cut palette, a fixed palette, and optionally transparent pixels.
 //
 // usage: picturegen IN.png OUT --format jpeg|bmp|gif --size WxH
 //                   [--progressive] [--palette #rrggbb,#rrggbb,...] [--transparent]
+//                   [--bits 8]
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QHash>
 #include <QImage>
 #include <QImageWriter>
 #include <QStringList>
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -25,6 +29,7 @@ struct Options {
     QSize size;
     bool progressive = false;
     bool transparent = false;
+    int bits = 24; // BMP only: 24, or 8 for a 256-colour palette
     QList<QRgb> palette;
 };
 
@@ -52,6 +57,10 @@ Options parseArguments(const QStringList& args) {
             options.size = QSize(parts[0].toInt(), parts[1].toInt());
         } else if (arg == "--progressive") {
             options.progressive = true;
+        } else if (arg == "--bits") {
+            options.bits = value().toInt();
+            if (options.bits != 8 && options.bits != 24)
+                fail("--bits takes 8 or 24");
         } else if (arg == "--transparent") {
             options.transparent = true;
         } else if (arg == "--palette") {
@@ -89,6 +98,69 @@ QRgb opaqueOnWhite(QRgb pixel) {
     return qRgb(blend(qRed(pixel)), blend(qGreen(pixel)), blend(qBlue(pixel)));
 }
 
+// A median-cut palette of at most `size` colours for the opaque picture.
+std::vector<GifColorType> quantise(const QImage& image, int size, std::vector<GifByteType>& indexes,
+                                   const QString& name) {
+    const int width = image.width();
+    const int height = image.height();
+    const int pixelCount = width * height;
+    std::vector<GifByteType> red(pixelCount), green(pixelCount), blue(pixelCount);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = opaqueOnWhite(image.pixel(x, y));
+            red[y * width + x] = GifByteType(qRed(pixel));
+            green[y * width + x] = GifByteType(qGreen(pixel));
+            blue[y * width + x] = GifByteType(qBlue(pixel));
+        }
+    }
+    // Drawings of flat colours (maps, diagrams) keep them exactly: when the most frequent
+    // colours cover nearly every pixel, they are the palette and the rest (anti-aliased
+    // edges) take the nearest of them. Median cut would shift large fills.
+    QHash<QRgb, int> counts;
+    for (int i = 0; i < pixelCount; ++i)
+        ++counts[qRgb(red[i], green[i], blue[i])];
+    QList<std::pair<int, QRgb>> byCount;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        byCount.append({it.value(), it.key()});
+    std::sort(byCount.begin(), byCount.end(), std::greater<>());
+    int covered = 0;
+    for (int i = 0; i < std::min<int>(size, byCount.size()); ++i)
+        covered += byCount[i].first;
+    if (covered >= pixelCount * 0.9) {
+        std::vector<GifColorType> colours;
+        for (int i = 0; i < std::min<int>(size, byCount.size()); ++i)
+            colours.push_back({GifByteType(qRed(byCount[i].second)),
+                               GifByteType(qGreen(byCount[i].second)),
+                               GifByteType(qBlue(byCount[i].second))});
+        QHash<QRgb, GifByteType> nearest;
+        indexes.resize(pixelCount);
+        for (int i = 0; i < pixelCount; ++i) {
+            const QRgb pixel = qRgb(red[i], green[i], blue[i]);
+            auto found = nearest.constFind(pixel);
+            if (found == nearest.constEnd()) {
+                int best = 0;
+                for (int c = 1; c < int(colours.size()); ++c)
+                    if (squaredDistance(pixel,
+                                        qRgb(colours[c].Red, colours[c].Green, colours[c].Blue)) <
+                        squaredDistance(pixel, qRgb(colours[best].Red, colours[best].Green,
+                                                    colours[best].Blue)))
+                        best = c;
+                found = nearest.insert(pixel, GifByteType(best));
+            }
+            indexes[i] = *found;
+        }
+        return colours;
+    }
+
+    std::vector<GifColorType> colours(256);
+    indexes.resize(pixelCount);
+    if (GifQuantizeBuffer(width, height, &size, red.data(), green.data(), blue.data(),
+                          indexes.data(), colours.data()) == GIF_ERROR)
+        fail("cannot quantise " + name);
+    colours.resize(size);
+    return colours;
+}
+
 void writeGif(const QImage& image, const Options& options) {
     const int width = image.width();
     const int height = image.height();
@@ -117,22 +189,8 @@ void writeGif(const QImage& image, const Options& options) {
             }
         }
     } else {
-        std::vector<GifByteType> red(pixelCount), green(pixelCount), blue(pixelCount);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const QRgb pixel = opaqueOnWhite(image.pixel(x, y));
-                red[y * width + x] = GifByteType(qRed(pixel));
-                green[y * width + x] = GifByteType(qGreen(pixel));
-                blue[y * width + x] = GifByteType(qBlue(pixel));
-            }
-        }
         // One palette entry stays free for the transparent index.
-        int size = options.transparent ? 128 : 256;
-        colours.resize(256);
-        if (GifQuantizeBuffer(width, height, &size, red.data(), green.data(), blue.data(),
-                              indexes.data(), colours.data()) == GIF_ERROR)
-            fail("cannot quantise " + options.input);
-        colours.resize(size);
+        colours = quantise(image, options.transparent ? 128 : 256, indexes, options.input);
     }
 
     int transparentIndex = -1;
@@ -202,6 +260,22 @@ int main(int argc, char** argv) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             opaque.setPixel(x, y, opaqueOnWhite(image.pixel(x, y)));
+
+    if (options.format == "bmp" && options.bits == 8) {
+        std::vector<GifByteType> indexes;
+        const std::vector<GifColorType> colours = quantise(image, 256, indexes, options.input);
+        QImage indexed(image.size(), QImage::Format_Indexed8);
+        QList<QRgb> table;
+        for (const GifColorType& c : colours)
+            table.append(qRgb(c.Red, c.Green, c.Blue));
+        indexed.setColorTable(table);
+        for (int y = 0; y < image.height(); ++y)
+            std::copy_n(indexes.data() + y * image.width(), image.width(), indexed.scanLine(y));
+        QImageWriter writer(options.output, "bmp");
+        if (!writer.write(indexed))
+            fail("cannot write " + options.output + ": " + writer.errorString());
+        return 0;
+    }
 
     QImageWriter writer(options.output, options.format == "jpeg" ? "jpeg" : "bmp");
     if (options.format == "jpeg") {

@@ -1,0 +1,998 @@
+#include "drawing.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSet>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace mapgen {
+
+namespace {
+
+// What a pixel of a map shows below the lettering.
+enum Ground : int { Sea = -2, Abroad = -1 }; // else: a row of the map's own table
+
+const QColor SeaColour(0xb7, 0xd7, 0xee);
+const QColor AbroadColour(0xec, 0xe7, 0xdb);
+const QColor BorderColour(0x6e, 0x5a, 0x4c);
+const QColor CoastColour(0x2d, 0x5f, 0x8f);
+const QColor RiverColour(0x1f, 0x63, 0xc4);
+const QColor TextColour(0x20, 0x20, 0x20);
+const QColor SeaTextColour(0x2a, 0x5a, 0x9a);
+
+// Pastel fills that tell neighbours apart; the greedy colouring needs at most these.
+const QList<QColor> Fills = {
+    QColor(0xf6, 0xd8, 0x8f), QColor(0xb9, 0xdd, 0x9b), QColor(0xf3, 0xb5, 0xa6),
+    QColor(0xc7, 0xbd, 0xe6), QColor(0xa9, 0xd8, 0xd2), QColor(0xf0, 0xc8, 0xe0),
+    QColor(0xdf, 0xe5, 0x8e), QColor(0xd9, 0xc0, 0x9d),
+};
+
+QColor faded(const QColor& colour, double amount) {
+    return QColor::fromRgbF(colour.redF() + (1 - colour.redF()) * amount,
+                            colour.greenF() + (1 - colour.greenF()) * amount,
+                            colour.blueF() + (1 - colour.blueF()) * amount);
+}
+
+QFont font(double pixels, bool bold = false, bool italic = false) {
+    QFont f(QStringLiteral("PT Sans"));
+    f.setPixelSize(std::max(1, qRound(pixels)));
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+// A smooth curve through the points (Catmull-Rom), so that lines stay round when a
+// district picture enlarges them.
+QPainterPath smoothPath(const QPolygonF& points, bool closed) {
+    QPainterPath path;
+    const int n = int(points.size());
+    if (n < 2)
+        return path;
+    auto at = [&](int i) {
+        if (closed)
+            return points[((i % n) + n) % n];
+        return points[std::clamp(i, 0, n - 1)];
+    };
+    path.moveTo(points[0]);
+    const int segments = closed ? n : n - 1;
+    for (int i = 0; i < segments; ++i) {
+        const QPointF p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+        path.cubicTo(p1 + (p2 - p0) / 6.0, p2 - (p3 - p1) / 6.0, p2);
+    }
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
+// Lettering with a light halo, readable over fills, borders and rivers.
+void drawLabel(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& f,
+               const QColor& colour, double halo = 2.4, const QColor& haloColour = Qt::white) {
+    QPainterPath path;
+    path.addText(baseline, f, text);
+    if (halo > 0) {
+        painter.setPen(QPen(haloColour, halo, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(path);
+}
+
+QRectF labelBox(const QPointF& baseline, const QString& text, const QFont& f) {
+    const QFontMetricsF metrics(f);
+    return QRectF(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(text),
+                  metrics.ascent() + metrics.descent());
+}
+
+// Keeps lettering from covering other lettering.
+class LabelPlacer {
+public:
+    explicit LabelPlacer(QRectF bounds) : bounds_(bounds.adjusted(2, 2, -2, -2)) {}
+    void block(const QRectF& box) { taken_.append(box); }
+    bool isFree(const QRectF& box) const {
+        if (!bounds_.contains(box))
+            return false;
+        return std::none_of(taken_.begin(), taken_.end(),
+                            [&](const QRectF& t) { return t.intersects(box); });
+    }
+    // The baseline of a name beside a point, or none if every side is taken.
+    std::optional<QPointF> besideDot(const QPointF& dot, double gap, const QString& text,
+                                     const QFont& f) {
+        const QFontMetricsF m(f);
+        const double w = m.horizontalAdvance(text);
+        const double up = m.ascent() * 0.35;
+        const QList<QPointF> candidates = {
+            {dot.x() + gap, dot.y() + up},
+            {dot.x() - gap - w, dot.y() + up},
+            {dot.x() - w / 2, dot.y() - gap - m.descent()},
+            {dot.x() - w / 2, dot.y() + gap + m.ascent()},
+            {dot.x() + gap * 0.7, dot.y() - gap * 0.7},
+            {dot.x() + gap * 0.7, dot.y() + gap * 0.7 + m.ascent()},
+            {dot.x() - gap * 0.7 - w, dot.y() - gap * 0.7},
+            {dot.x() - gap * 0.7 - w, dot.y() + gap * 0.7 + m.ascent()},
+            {dot.x() + gap * 2.5, dot.y() + up},
+            {dot.x() - gap * 2.5 - w, dot.y() + up},
+            {dot.x() - w / 2, dot.y() - gap * 2.5 - m.descent()},
+            {dot.x() - w / 2, dot.y() + gap * 2.5 + m.ascent()},
+        };
+        for (const QPointF& baseline : candidates) {
+            const QRectF box = labelBox(baseline, text, f).adjusted(-1, -1, 1, 1);
+            if (isFree(box)) {
+                block(box);
+                return baseline;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    QRectF bounds_;
+    QList<QRectF> taken_;
+};
+
+// One way of looking at the region: where its drawing lands in the picture, which table
+// partitions it, and how finely the ground is sampled.
+struct View {
+    QSize size;
+    QTransform regionToPixel;
+    const Partition* partition = nullptr;
+    int supersample = 3;
+};
+
+// The ground of every sample point: sea, abroad, or the owning row.
+struct GroundRaster {
+    int width = 0, height = 0;
+    QList<int> cells;
+    int at(int x, int y) const { return cells[y * width + x]; }
+};
+
+QPainterPath polygonsPath(const QList<QPolygonF>& polygons) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const QPolygonF& polygon : polygons)
+        path.addPolygon(polygon);
+    return path;
+}
+
+GroundRaster groundOf(const Region& region, const View& view, int scale) {
+    GroundRaster raster;
+    raster.width = view.size.width() * scale;
+    raster.height = view.size.height() * scale;
+    const QTransform toSample = view.regionToPixel * QTransform::fromScale(scale, scale);
+
+    auto mask = [&](const QPainterPath& path) {
+        QImage image(raster.width, raster.height, QImage::Format_Grayscale8);
+        image.fill(0);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setTransform(toSample);
+        painter.fillPath(path, Qt::white);
+        return image;
+    };
+    const QImage outlineMask = mask(polygonsPath({region.outline}));
+    const QImage seaMask = mask(polygonsPath(region.seas));
+    // An island belongs whole to the district nearest to it.
+    QImage islandMask(raster.width, raster.height, QImage::Format_Grayscale8);
+    islandMask.fill(0);
+    QList<int> islandOwner;
+    {
+        QPainter painter(&islandMask);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setTransform(toSample);
+        const QTransform regionToMap = view.partition->toRegion().inverted();
+        for (int i = 0; i < region.islands.size(); ++i) {
+            painter.fillPath(polygonsPath({region.islands[i]}), QColor(i + 1, i + 1, i + 1));
+            islandOwner.append(
+                view.partition->rowAt(regionToMap.map(region.islands[i].boundingRect().center())));
+        }
+    }
+
+    const QTransform sampleToMap = toSample.inverted() * view.partition->toRegion().inverted();
+    raster.cells.resize(raster.width * raster.height);
+    auto sampleRows = [&](int first, int step) {
+        for (int y = first; y < raster.height; y += step) {
+            const uchar* landRow = outlineMask.constScanLine(y);
+            const uchar* islandRow = islandMask.constScanLine(y);
+            const uchar* seaRow = seaMask.constScanLine(y);
+            for (int x = 0; x < raster.width; ++x) {
+                int ground = Abroad;
+                if (landRow[x])
+                    ground = view.partition->rowAt(sampleToMap.map(QPointF(x + 0.5, y + 0.5)));
+                else if (islandRow[x])
+                    ground = islandOwner[islandRow[x] - 1];
+                else if (seaRow[x])
+                    ground = Sea;
+                raster.cells[y * raster.width + x] = ground;
+            }
+        }
+    };
+    // Each sample is independent: share the rows among the processor's threads.
+    const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(sampleRows, t, threads);
+    for (std::thread& worker : workers)
+        worker.join();
+    return raster;
+}
+
+using FillOf = std::function<QColor(int ground)>;
+
+// Fills and district borders, sampled finely and averaged down to the picture's pixels.
+QImage paintGround(const GroundRaster& ground, QSize size, int scale, const FillOf& fill,
+                   const std::function<QColor(int, int)>& border, double borderWidth,
+                   const std::function<double(int, int)>& widthOf = {}, int emphasised = 0) {
+    QImage fine(ground.width, ground.height, QImage::Format_RGB32);
+    double widest = borderWidth;
+    if (widthOf)
+        for (int a = 1; a < 64; ++a)
+            for (int b = 1; b < 64; ++b)
+                widest = std::max(widest, widthOf(a, b));
+    auto reachOf = [scale](double width) {
+        return std::max(0, int(std::round(width * scale / 2.0 - 0.5)));
+    };
+    const int reach = reachOf(widest);
+    for (int y = 0; y < ground.height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(fine.scanLine(y));
+        for (int x = 0; x < ground.width; ++x)
+            line[x] = fill(ground.at(x, y)).rgb();
+    }
+    // A border sample is one near a change of district; both sides are regions.
+    if (borderWidth > 0) {
+        QImage bordered = fine;
+        for (int y = 0; y < ground.height; ++y) {
+            for (int x = 0; x < ground.width; ++x) {
+                const int here = ground.at(x, y);
+                if (here <= 0)
+                    continue;
+                int other = 0;
+                for (int dy = -reach; dy <= reach + 1 && !other; ++dy)
+                    for (int dx = -reach; dx <= reach + 1 && !other; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= ground.width || ny >= ground.height)
+                            continue;
+                        const int there = ground.at(nx, ny);
+                        if (there == here || (there <= 0 && here != emphasised))
+                            continue;
+                        const int pairReach = reachOf(widthOf ? widthOf(here, there) : borderWidth);
+                        if (dx >= -pairReach && dx <= pairReach + 1 && dy >= -pairReach &&
+                            dy <= pairReach + 1)
+                            other = there;
+                    }
+                if (other) {
+                    const QColor c = border(here, other);
+                    if (c.isValid())
+                        bordered.setPixel(x, y, c.rgb());
+                }
+            }
+        }
+        fine = bordered;
+    }
+    QImage picture(size, QImage::Format_ARGB32);
+    const int area = scale * scale;
+    for (int y = 0; y < size.height(); ++y) {
+        QRgb* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int sy = 0; sy < scale; ++sy) {
+                const QRgb* in = reinterpret_cast<const QRgb*>(fine.constScanLine(y * scale + sy));
+                for (int sx = 0; sx < scale; ++sx) {
+                    const QRgb p = in[x * scale + sx];
+                    r += qRed(p);
+                    g += qGreen(p);
+                    b += qBlue(p);
+                }
+            }
+            out[x] = qRgb(r / area, g / area, b / area);
+        }
+    }
+    return picture;
+}
+
+QPainterPath regionPath(const Region& region) {
+    QPainterPath path = smoothPath(region.outline, true);
+    for (const QPolygonF& island : region.islands)
+        path.addPath(smoothPath(island, true));
+    return path;
+}
+
+QPainterPath waterPath(const Region& region) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const QPolygonF& sea : region.seas)
+        path.addPath(smoothPath(sea, true));
+    return path;
+}
+
+// The coasts of the neighbouring lands: the seas' edges away from the frame.
+void drawCoasts(QPainter& painter, const Region& region, const View& view, double width,
+                const QColor& colour) {
+    painter.save();
+    painter.setTransform(view.regionToPixel);
+    QPen pen(colour, width);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(waterPath(region));
+    painter.restore();
+}
+
+void drawOutline(QPainter& painter, const Region& region, const View& view, double width,
+                 const QColor& colour) {
+    painter.save();
+    painter.setTransform(view.regionToPixel);
+    QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(regionPath(region));
+    painter.restore();
+}
+
+void drawRivers(QPainter& painter, const Region& region, const View& view, double widthScale,
+                const QColor& colour) {
+    painter.save();
+    // Rivers end at the coast, whatever their last point says.
+    QPainterPath land;
+    land.addRect(QRectF(QPointF(-1e6, -1e6), QPointF(1e6, 1e6)));
+    land = land.subtracted(waterPath(region));
+    painter.setTransform(view.regionToPixel);
+    painter.setClipPath(land);
+    for (const River& river : region.rivers) {
+        QPen pen(colour, std::max(0.6, river.width * widthScale), Qt::SolidLine, Qt::RoundCap,
+                 Qt::RoundJoin);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(smoothPath(river.points, false));
+    }
+    painter.restore();
+}
+
+// A river's name along its course near the given share of its length, in the picture.
+void drawRiverName(QPainter& painter, LabelPlacer& placer, const River& river, const View& view,
+                   const QString& name, const QFont& f, const QColor& colour,
+                   QList<double> shares) {
+    const QPolygonF points = view.regionToPixel.map(river.points);
+    QList<double> along{0};
+    for (int i = 1; i < points.size(); ++i)
+        along.append(along.last() + QLineF(points[i - 1], points[i]).length());
+    const double width = QFontMetricsF(f).horizontalAdvance(name);
+    const QRectF picture(QPointF(0, 0), view.size);
+    for (double share : shares) {
+        const double middle = along.last() * share;
+        const double from = middle - width / 2, to = middle + width / 2;
+        if (from < 0 || to > along.last())
+            continue;
+        auto pointAt = [&](double s) {
+            int i = 1;
+            while (i < along.size() - 1 && along[i] < s)
+                ++i;
+            const double t = (s - along[i - 1]) / std::max(1e-9, along[i] - along[i - 1]);
+            return points[i - 1] + (points[i] - points[i - 1]) * t;
+        };
+        QPointF a = pointAt(from), b = pointAt(to);
+        if (a.x() > b.x())
+            std::swap(a, b);
+        const QPointF centre = (a + b) / 2;
+        const double angle = qRadiansToDegrees(std::atan2(b.y() - a.y(), b.x() - a.x()));
+        // Beside the water, not on it.
+        const QPointF normal(-(b.y() - a.y()), b.x() - a.x());
+        const QPointF offset = normal / std::max(1e-9, std::hypot(normal.x(), normal.y())) * -4.0;
+        const QPointF anchor = centre + offset;
+        const double h = QFontMetricsF(f).ascent();
+        const QRectF box =
+            QRectF(anchor -
+                       QPointF(width / 2 + h * std::abs(std::sin(qDegreesToRadians(angle))), h),
+                   QSizeF(width + 2 * h * std::abs(std::sin(qDegreesToRadians(angle))), 2 * h))
+                .adjusted(-1, -1, 1, 1);
+        if (!picture.contains(anchor) || !placer.isFree(box))
+            continue;
+        placer.block(box);
+        painter.save();
+        painter.translate(anchor);
+        painter.rotate(angle);
+        drawLabel(painter, QPointF(-width / 2, 0), name, f, colour, 2.0);
+        painter.restore();
+        return;
+    }
+}
+
+QPointF siteCentre(const Site& site) {
+    return site.bounds.center();
+}
+
+} // namespace
+
+Atlas::Atlas(Region region)
+    : region_(std::move(region)), map_([this] {
+          QList<Site> sites;
+          for (const DistrictRow& row : region_.mapRows)
+              sites.append(row.site);
+          return Partition(sites, region_.areas, QTransform());
+      }()),
+      quiz_([this] {
+          // The quiz's twips onto the whole map's, fitted on the districts that both tables
+          // placed on their own pictures.
+          QList<QPointF> from, to;
+          for (const auto& [q, m] : fittedPairs()) {
+              from.append(siteCentre(*q));
+              to.append(siteCentre(*m));
+          }
+          return Partition(region_.quizSites, region_.areas, affineFit(from, to));
+      }()) {
+    if (!QFontDatabase::families().contains(QStringLiteral("PT Sans")))
+        throw SourceError("the face PT Sans is missing (Debian package fonts-paratype)");
+
+    // Where each district of the whole map lies, sampled every 10 twips over the drawing.
+    QRectF drawing = region_.outline.boundingRect();
+    for (const QPolygonF& island : region_.islands)
+        drawing = drawing.united(island.boundingRect());
+    {
+        QTransform toSample = QTransform::fromTranslate(-drawing.left(), -drawing.top());
+        toSample *= QTransform::fromScale(0.1, 0.1);
+        const QSize samples(int(drawing.width() / 10) + 1, int(drawing.height() / 10) + 1);
+        // The mainland alone: a district's far islands would shrink its picture.
+        Region mainland = region_;
+        mainland.islands.clear();
+        const GroundRaster ground = groundOf(mainland, View{samples, toSample, &map_, 1}, 1);
+        extents_.resize(region_.mapRows.size());
+        for (int y = 0; y < ground.height; ++y)
+            for (int x = 0; x < ground.width; ++x)
+                if (const int row = ground.at(x, y); row > 0) {
+                    const QRectF cell(QPointF(drawing.left() + x * 10, drawing.top() + y * 10),
+                                      QSizeF(10, 10));
+                    extents_[row - 1] =
+                        extents_[row - 1].isNull() ? cell : extents_[row - 1].united(cell);
+                }
+    }
+    // The drawing's scale from the republic's area, the sum of its districts' areas.
+    double km2 = 0;
+    for (const Area& area : region_.areas)
+        km2 += area.thousandKm2 * 1000;
+    double twips2 = 0;
+    for (int i = 0; i < region_.outline.size(); ++i) {
+        const QPointF a = region_.outline[i], b = region_.outline[(i + 1) % region_.outline.size()];
+        twips2 += a.x() * b.y() - b.x() * a.y();
+    }
+    kmPerTwip_ = std::sqrt(km2 / std::abs(twips2 / 2));
+
+    // One colour per area on every map: neighbours on either map differ.
+    QList<QSet<int>> neighbours(region_.areas.size());
+    auto collect = [&](const Partition& partition, const QTransform& regionToPixel, QSize size) {
+        const View view{size, regionToPixel, &partition, 1};
+        const GroundRaster ground = groundOf(region_, view, 1);
+        for (int y = 0; y + 1 < ground.height; ++y)
+            for (int x = 0; x + 1 < ground.width; ++x) {
+                const int here = ground.at(x, y);
+                for (int there : {ground.at(x + 1, y), ground.at(x, y + 1)})
+                    if (here > 0 && there > 0 && here != there) {
+                        const int a = partition.site(here).area, b = partition.site(there).area;
+                        neighbours[a].insert(b);
+                        neighbours[b].insert(a);
+                    }
+            }
+    };
+    collect(map_, QTransform::fromScale(1 / 15.0, 1 / 15.0), QSize(640, 584));
+    collect(quiz_, quiz_.toRegion().inverted() * QTransform::fromScale(1 / 15.0, 1 / 15.0),
+            QSize(500, 467));
+    QList<int> order(region_.areas.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return neighbours[a].size() > neighbours[b].size(); });
+    QList<int> colourOf(region_.areas.size(), -1);
+    for (int area : order) {
+        for (int c = 0; c < Fills.size(); ++c) {
+            const bool used = std::any_of(neighbours[area].begin(), neighbours[area].end(),
+                                          [&](int n) { return colourOf[n] == c; });
+            if (!used) {
+                colourOf[area] = c;
+                break;
+            }
+        }
+        if (colourOf[area] < 0)
+            throw SourceError("the districts need more fill colours than the maps have");
+    }
+    for (int c : colourOf)
+        colours_.append(Fills[c]);
+}
+
+QList<std::pair<const Site*, const Site*>> Atlas::fittedPairs() const {
+    QList<std::pair<const Site*, const Site*>> pairs;
+    for (const Site& q : region_.quizSites)
+        for (const DistrictRow& m : region_.mapRows)
+            if (q.clickable && q.area == m.site.area &&
+                !region_.fitLeavesOut.contains(region_.areas[q.area].key))
+                pairs.append(std::make_pair(&q, &m.site));
+    return pairs;
+}
+
+QString Atlas::fitReport() const {
+    QList<double> misses;
+    for (const auto& [q, m] : fittedPairs())
+        misses.append(QLineF(quiz_.toRegion().map(siteCentre(*q)), siteCentre(*m)).length());
+    std::sort(misses.begin(), misses.end());
+    const double median = misses.size() % 2
+                              ? misses[misses.size() / 2]
+                              : (misses[misses.size() / 2 - 1] + misses[misses.size() / 2]) / 2;
+    return QStringLiteral("fit over %1 districts: median %2, largest %3 twips")
+        .arg(misses.size())
+        .arg(median, 0, 'f', 0)
+        .arg(misses.last(), 0, 'f', 0);
+}
+
+QImage Atlas::ownership(const QString& drawing, QSize size) const {
+    const bool quiz = drawing == QLatin1String("quiz");
+    const Partition& partition = quiz ? quiz_ : map_;
+    const QTransform toPixel =
+        partition.toRegion().inverted() * QTransform::fromScale(1 / 15.0, 1 / 15.0);
+    const GroundRaster ground = groundOf(region_, View{size, toPixel, &partition, 1}, 1);
+    QImage owners(size, QImage::Format_Grayscale8);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            owners.scanLine(y)[x] = uchar(std::max(0, ground.at(x, y)));
+    return owners;
+}
+
+QStringList Atlas::misplacedCentres() const {
+    QStringList misplaced;
+    for (const Town& town : region_.towns) {
+        const int row = map_.rowAt(town.at);
+        const int area = region_.areaIndex(town.area);
+        if (!row || map_.site(row).area != area)
+            misplaced.append(
+                QStringLiteral("%1 (%2) lies in row %3").arg(town.name, town.area).arg(row));
+    }
+    return misplaced;
+}
+
+namespace {
+
+QColor fillOf(const QList<QColor>& colours, const Partition& partition, int ground, double fade) {
+    if (ground == Sea)
+        return SeaColour;
+    if (ground <= 0)
+        return AbroadColour;
+    return faded(colours[partition.site(ground).area], fade);
+}
+
+int townRank(const Town& t) {
+    return t.kind == QLatin1String("capital") ? 0
+           : t.kind == QLatin1String("city")  ? 1
+           : t.kind == QLatin1String("town")  ? 2
+           : t.centre                         ? 3
+                                              : 4;
+}
+
+// The numbers of the areas, as the quiz numbers them, at the centres of their sites.
+void drawNumbers(QPainter& painter, LabelPlacer& placer, const Region& region,
+                 const Partition& partition, const View& view, double pixels, bool avoidTowns) {
+    const QFont f = font(pixels, true);
+    QList<QRectF> dots;
+    if (avoidTowns)
+        for (const Town& town : region.towns)
+            dots.append(QRectF(view.regionToPixel.map(town.at) - QPointF(4, 4), QSizeF(8, 8)));
+    for (const Site& site : partition.sites()) {
+        const QString label = region.areas[site.area].label;
+        const QPointF centre = view.regionToPixel.map(partition.toRegion().map(siteCentre(site)));
+        const QRectF box = labelBox(QPointF(0, 0), label, f);
+        const QPointF middle = centre - QPointF(box.width() / 2, box.top() + box.height() / 2);
+        // On the rectangle's centre, or just beside it where a town stands there.
+        QPointF baseline = middle;
+        const double w = box.width() * 0.5 + 5, h = box.height() * 0.5 + 4;
+        for (const QPointF shift : {QPointF(0, 0), QPointF(0, -h), QPointF(0, h), QPointF(-w, 0),
+                                    QPointF(w, 0), QPointF(-w, -h), QPointF(w, -h)}) {
+            const QRectF placed = labelBox(middle + shift, label, f);
+            if (std::none_of(dots.begin(), dots.end(),
+                             [&](const QRectF& d) { return d.intersects(placed); })) {
+                baseline = middle + shift;
+                break;
+            }
+        }
+        placer.block(labelBox(baseline, label, f).adjusted(-1, -1, 1, 1));
+        drawLabel(painter, baseline, label, f, TextColour, 2.6);
+    }
+}
+
+void drawTowns(QPainter& painter, LabelPlacer& placer, const Region& region, const View& view,
+               const std::function<bool(const Town&)>& named, bool english, double pixels,
+               const std::function<QColor(const Town&)>& colourOf, double dotScale) {
+    QList<const Town*> towns;
+    for (const Town& town : region.towns)
+        towns.append(&town);
+    std::stable_sort(towns.begin(), towns.end(),
+                     [](const Town* a, const Town* b) { return townRank(*a) < townRank(*b); });
+    const QRectF inner = QRectF(QPointF(0, 0), view.size).adjusted(4, 4, -4, -4);
+    auto radius = [dotScale](const Town& t) {
+        const int level = townRank(t);
+        return (level == 0 ? 3.4 : level <= 2 ? 2.6 : 2.0) * dotScale;
+    };
+    // Every dot first, so that no name covers a town named later.
+    for (const Town* town : towns) {
+        const QPointF dot = view.regionToPixel.map(town->at);
+        const double r = radius(*town);
+        if (inner.contains(dot))
+            placer.block(QRectF(dot - QPointF(r, r), QSizeF(2 * r, 2 * r)));
+    }
+    for (const Town* town : towns) {
+        const QPointF dot = view.regionToPixel.map(town->at);
+        if (!inner.contains(dot))
+            continue;
+        const double r = radius(*town);
+        const QColor colour = colourOf(*town);
+        painter.setPen(QPen(Qt::white, 1.0));
+        painter.setBrush(colour);
+        if (townRank(*town) == 0)
+            painter.drawRect(QRectF(dot - QPointF(r, r), QSizeF(2 * r, 2 * r)));
+        else
+            painter.drawEllipse(dot, r, r);
+        if (!named(*town))
+            continue;
+        const QString name = english ? town->english : town->name;
+        const QFont f = font(pixels * (townRank(*town) == 0 ? 1.15 : 1.0), townRank(*town) <= 1);
+        if (const auto baseline = placer.besideDot(dot, r + 2, name, f)) {
+            drawLabel(painter, *baseline, name, f, colour, 2.4);
+        } else if (townRank(*town) <= 1) {
+            // The capital and the cities are always named: further off, with a leader.
+            for (double distance = 14; distance <= 44; distance += 6) {
+                std::optional<QPointF> found;
+                for (int step = 0; step < 16 && !found; ++step) {
+                    const double angle = -M_PI / 4 + step * M_PI / 8;
+                    const QPointF end = dot + QPointF(std::cos(angle), std::sin(angle)) * distance;
+                    const QRectF box = labelBox(QPointF(0, 0), name, f);
+                    const QPointF baseline = end - QPointF(std::cos(angle) < 0 ? box.width() : 0,
+                                                           box.top() + box.height() / 2);
+                    const QRectF placed = labelBox(baseline, name, f).adjusted(-1, -1, 1, 1);
+                    if (placer.isFree(placed)) {
+                        placer.block(placed);
+                        found = baseline;
+                        painter.setPen(QPen(colour, 0.8));
+                        painter.drawLine(dot, end);
+                        drawLabel(painter, baseline, name, f, colour, 2.4);
+                    }
+                }
+                if (found)
+                    break;
+            }
+        }
+    }
+}
+
+void drawSeaNames(QPainter& painter, LabelPlacer& placer, const Region& region, const View& view,
+                  bool english, double pixels, double fade = 0) {
+    const QFont f = font(pixels, false, true);
+    for (const SeaName& sea : region.seaNames) {
+        const QString name = english ? sea.english : sea.name;
+        const QPointF at = view.regionToPixel.map(sea.at);
+        const QRectF box = labelBox(QPointF(0, 0), name, f);
+        const QPointF baseline = at - QPointF(box.width() / 2, 0);
+        const QRectF placed = labelBox(baseline, name, f);
+        if (!QRectF(QPointF(0, 0), view.size).contains(placed) || !placer.isFree(placed))
+            continue;
+        placer.block(placed);
+        drawLabel(painter, baseline, name, f, faded(SeaTextColour, fade), 2.0,
+                  faded(SeaColour, fade).lighter(104));
+    }
+}
+
+void drawRiverNames(QPainter& painter, LabelPlacer& placer, const Region& region, const View& view,
+                    bool english, double pixels) {
+    const QFont f = font(pixels, false, true);
+    QSet<QString> named;
+    for (const River& river : region.rivers) {
+        if (named.contains(river.name))
+            continue;
+        named.insert(river.name);
+        drawRiverName(painter, placer, river, view, english ? river.english : river.name, f,
+                      RiverColour.darker(130), {0.5, 0.62, 0.38, 0.75, 0.25, 0.85, 0.15});
+    }
+}
+
+QRectF titleBox(QPainter& painter, LabelPlacer& placer, QPointF at,
+                const QList<std::pair<QString, QFont>>& lines) {
+    double width = 0, height = 0;
+    for (const auto& [text, f] : lines) {
+        width = std::max(width, QFontMetricsF(f).horizontalAdvance(text));
+        height += QFontMetricsF(f).height();
+    }
+    const QRectF box(at, QSizeF(width + 12, height + 8));
+    painter.setPen(QPen(BorderColour, 1));
+    painter.setBrush(QColor(255, 255, 255, 235));
+    painter.drawRect(box);
+    placer.block(box.adjusted(-2, -2, 2, 2));
+    double y = at.y() + 4;
+    for (const auto& [text, f] : lines) {
+        y += QFontMetricsF(f).ascent();
+        painter.setPen(TextColour);
+        painter.setFont(f);
+        painter.drawText(QPointF(at.x() + 6, y), text);
+        y += QFontMetricsF(f).descent();
+    }
+    return box;
+}
+
+} // namespace
+
+QImage Atlas::draw(const Output& output) const {
+    const QSize size(output.width, output.height);
+    const QString& kind = output.drawing;
+    QImage picture;
+    auto fillByArea = [this](const Partition& partition, double fade) {
+        return [this, &partition, fade](int ground) {
+            return fillOf(colours_, partition, ground, fade);
+        };
+    };
+    auto plainBorder = [](const QColor& c) { return [c](int, int) { return c; }; };
+
+    const QTransform quizToPixel = QTransform::fromScale(1 / 15.0, 1 / 15.0);
+
+    if (kind == QLatin1String("districts")) {
+        // The whole map of the map window: its own rectangles, numbered as the quiz.
+        const View view{size, QTransform::fromScale(1 / 15.0, 1 / 15.0), &map_, 3};
+        const GroundRaster ground = groundOf(region_, view, view.supersample);
+        picture = paintGround(ground, size, view.supersample, fillByArea(map_, 0.0),
+                              plainBorder(BorderColour), 0.9);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawCoasts(painter, region_, view, 0.8, CoastColour);
+        drawRivers(painter, region_, view, 0.75, RiverColour);
+        drawOutline(painter, region_, view, 1.8, QColor(0x7a, 0x1f, 0x2b));
+        LabelPlacer placer(QRectF(QPointF(8, 0), QSizeF(size.width() - 8, 571)));
+        const QRectF key =
+            titleBox(painter, placer, QPointF(448, 476),
+                     {{QStringLiteral("Республика Тирна (Кевания)"), font(11, true)},
+                      {QStringLiteral("улусы (районы) и их номера"), font(10)},
+                      {QStringLiteral("I — г. Кеванск и прилегающая территория"), font(9)},
+                      {QStringLiteral("II — г. Нерюнгри и прилегающая территория"), font(9)}});
+        Q_UNUSED(key);
+        drawNumbers(painter, placer, region_, map_, view, 13, true);
+        drawTowns(
+            painter, placer, region_, view,
+            [](const Town& t) { return t.kind != QLatin1String("settlement"); }, false, 9.5,
+            [](const Town& t) {
+                return t.kind == QLatin1String("capital") ? QColor(0xc0, 0x10, 0x10) : TextColour;
+            },
+            1.0);
+        drawSeaNames(painter, placer, region_, view, false, 12);
+        drawRiverNames(painter, placer, region_, view, false, 10);
+    } else if (kind == QLatin1String("quiz") || kind == QLatin1String("english")) {
+        // The quiz map and the English page's map: the quiz's own rectangles.
+        const double scale = size.width() / 7500.0 * 15.0; // quiz pixels to picture pixels
+        const View view{
+            size, quiz_.toRegion().inverted() * quizToPixel * QTransform::fromScale(scale, scale),
+            &quiz_, 3};
+        const bool english = kind == QLatin1String("english");
+        const GroundRaster ground = groundOf(region_, view, view.supersample);
+        picture =
+            paintGround(ground, size, view.supersample, fillByArea(quiz_, english ? 0.0 : 0.25),
+                        plainBorder(BorderColour), 0.9);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawCoasts(painter, region_, view, 0.8, CoastColour);
+        drawRivers(painter, region_, view, 0.6 * scale, RiverColour);
+        drawOutline(painter, region_, view, 1.6, QColor(0x7a, 0x1f, 0x2b));
+        LabelPlacer placer(QRectF(QPointF(0, 0), QSizeF(size.width(), size.height() - 8)));
+        if (!english) {
+            titleBox(painter, placer, QPointF(4, 4),
+                     {{QStringLiteral("THE REPUBLIC OF TIRNA (KEVANIA)"), font(11, true)},
+                      {QStringLiteral("Administrative map"), font(10)}});
+        } else {
+            titleBox(painter, placer, QPointF(6, size.height() - 64),
+                     {{QStringLiteral("Districts of the republic"), font(12, true)},
+                      {QStringLiteral("1–33  districts (see the list)"), font(11)},
+                      {QStringLiteral("I, II  territories under city councils"), font(11)}});
+        }
+        drawNumbers(painter, placer, region_, quiz_, view, english ? 14 : 11, english);
+        if (english)
+            drawTowns(
+                painter, placer, region_, view,
+                [](const Town& t) {
+                    return t.kind == QLatin1String("capital") || t.kind == QLatin1String("city");
+                },
+                true, 11,
+                [](const Town& t) {
+                    return t.kind == QLatin1String("capital") ? QColor(0xc0, 0x10, 0x10)
+                                                              : TextColour;
+                },
+                1.0);
+        drawSeaNames(painter, placer, region_, view, true, english ? 13 : 11);
+        if (english)
+            drawRiverNames(painter, placer, region_, view, true, 11);
+    } else if (kind == QLatin1String("small")) {
+        // The small coloured map of the administrative-division page.
+        const QRectF bounds = region_.outline.boundingRect();
+        const double scale =
+            std::min((size.width() - 4) / bounds.width(), (size.height() - 4) / bounds.height());
+        QTransform toPixel;
+        toPixel.translate(size.width() / 2.0, size.height() / 2.0);
+        toPixel.scale(scale, scale);
+        toPixel.translate(-bounds.center().x(), -bounds.center().y());
+        const View view{size, toPixel, &map_, 4};
+        const GroundRaster ground = groundOf(region_, view, view.supersample);
+        picture = paintGround(ground, size, view.supersample, fillByArea(map_, 0.0),
+                              plainBorder(BorderColour), 0.6);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawRivers(painter, region_, view, 0.25, RiverColour);
+        drawOutline(painter, region_, view, 1.0, QColor(0x7a, 0x1f, 0x2b));
+        const QPointF capital = toPixel.map(region_.towns.first().at);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xc0, 0x10, 0x10));
+        painter.drawRect(QRectF(capital - QPointF(1.5, 1.5), QSizeF(3, 3)));
+    } else if (kind == QLatin1String("start")) {
+        // The start pages' map in four colours: outline blue, rivers green, towns red.
+        const QColor blue(0, 0, 255), green(0, 0x80, 0), red(255, 0, 0);
+        QRectF bounds = region_.outline.boundingRect();
+        for (const QPolygonF& island : region_.islands)
+            bounds = bounds.united(island.boundingRect());
+        const double scale =
+            std::min((size.width() - 8) / bounds.width(), (size.height() - 8) / bounds.height());
+        QTransform toPixel;
+        toPixel.translate(size.width() / 2.0, size.height() / 2.0);
+        toPixel.scale(scale, scale);
+        toPixel.translate(-bounds.center().x(), -bounds.center().y());
+        const View view{size, toPixel, &map_, 1};
+        picture = QImage(size, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        drawRivers(painter, region_, view, 0.55, green);
+        drawOutline(painter, region_, view, 1.0, blue);
+        LabelPlacer placer(QRectF(QPointF(0, 0), size));
+        QFont f = font(11);
+        f.setStyleStrategy(QFont::NoAntialias);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        const QStringList shown = {"Кеванск", "Тикси",         "Черский",   "Мирный",
+                                   "Ленск",   "Алдан",         "Нерюнгри",  "Вилюйск",
+                                   "Жиганск", "Среднеколымск", "Верхоянск", "Саскылах"};
+        for (const QString& name : shown)
+            for (const Town& town : region_.towns)
+                if (town.name == name)
+                    placer.block(QRectF(toPixel.map(town.at) - QPointF(2, 2), QSizeF(4, 4)));
+        for (const QString& name : shown)
+            for (const Town& town : region_.towns) {
+                if (town.name != name)
+                    continue;
+                const QPointF dot = toPixel.map(town.at);
+                painter.fillRect(QRectF(dot - QPointF(2, 2), QSizeF(4, 4)), red);
+                if (const auto baseline = placer.besideDot(dot, 3, name, f)) {
+                    painter.setPen(red);
+                    painter.setFont(f);
+                    painter.drawText(*baseline, name);
+                }
+            }
+    } else if (kind == QLatin1String("district")) {
+        picture = drawDistrict(output);
+    } else {
+        throw SourceError(
+            QStringLiteral("%1: no drawing called \"%2\"").arg(output.file, kind).toStdString());
+    }
+    return picture;
+}
+
+QImage Atlas::drawDistrict(const Output& output) const {
+    const QSize size(output.width, output.height);
+    const DistrictRow* district = nullptr;
+    for (const DistrictRow& row : region_.mapRows)
+        if (row.picture == output.file)
+            district = &row;
+    if (!district)
+        throw SourceError(QStringLiteral("%1: no row of the map's table shows it")
+                              .arg(output.file)
+                              .toStdString());
+    const int row = district->site.row;
+    const Area& area = region_.areas[district->site.area];
+
+    // The district enlarged to fill the picture below its title, its neighbours around.
+    const int titleBand = 50;
+    const QRectF extent = extents_[row - 1];
+    const double margin = std::max(150.0, 0.14 * std::max(extent.width(), extent.height()));
+    const QRectF shown = extent.adjusted(-margin, -margin, margin, margin);
+    const QRectF room(QPointF(0, titleBand), QPointF(size.width(), size.height() - 6));
+    const double scale =
+        std::min({room.width() / shown.width(), room.height() / shown.height(), 0.9});
+    QTransform toPixel;
+    toPixel.translate(room.center().x(), room.center().y());
+    toPixel.scale(scale, scale);
+    toPixel.translate(-shown.center().x(), -shown.center().y());
+    const View view{size, toPixel, &map_, 2};
+
+    const GroundRaster ground = groundOf(region_, view, view.supersample);
+    const QColor ownBorder(0x8a, 0x10, 0x20);
+    QImage picture = paintGround(
+        ground, size, view.supersample,
+        [&](int g) {
+            if (g == row)
+                return colours_[district->site.area];
+            return faded(fillOf(colours_, map_, g, 0), g == Sea ? 0.3 : 0.6);
+        },
+        [&](int a, int b) { return a == row || b == row ? ownBorder : faded(BorderColour, 0.45); },
+        1.0, [row](int a, int b) { return a == row || b == row ? 2.6 : 1.0; }, row);
+
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawCoasts(painter, region_, view, 1.0, faded(CoastColour, 0.3));
+    const double riverScale = std::clamp(scale * 15 * 0.45, 0.9, 2.2);
+    drawRivers(painter, region_, view, riverScale, RiverColour);
+    drawOutline(painter, region_, view, 2.0, faded(QColor(0x7a, 0x1f, 0x2b), 0.4));
+
+    LabelPlacer placer(QRectF(QPointF(0, 0), size));
+    // Title: the number the quiz gives the area, its name and its centre.
+    QString centre;
+    for (const Town& town : region_.towns)
+        if (town.centre && town.area == area.key)
+            centre = town.name;
+    QList<std::pair<QString, QFont>> lines = {{district->caption, font(17, true)}};
+    if (area.key == QLatin1String("I"))
+        lines.append({QStringLiteral("столица республики"), font(12)});
+    else if (!centre.isEmpty())
+        lines.append({QStringLiteral("центр — ") + centre, font(12)});
+    const QRectF title = titleBox(painter, placer, QPointF(8, 6), lines);
+    const QFont badgeFont = font(16, true);
+    const QRectF badge(title.topRight() + QPointF(6, 0), QSizeF(title.height(), title.height()));
+    painter.setPen(QPen(ownBorder, 1.5));
+    painter.setBrush(colours_[district->site.area]);
+    painter.drawEllipse(badge);
+    placer.block(badge);
+    painter.setFont(badgeFont);
+    painter.setPen(TextColour);
+    painter.drawText(badge, Qt::AlignCenter, area.label);
+
+    // Scale bar in the lower left corner.
+    for (double km : {1000.0, 500.0, 200.0, 100.0, 50.0, 20.0, 10.0, 5.0}) {
+        const double pixels = km / kmPerTwip_ * scale;
+        if (pixels > 130)
+            continue;
+        const QPointF start(12, size.height() - 14);
+        painter.setPen(QPen(TextColour, 2));
+        painter.drawLine(start, start + QPointF(pixels, 0));
+        painter.drawLine(start + QPointF(0, -4), start + QPointF(0, 3));
+        painter.drawLine(start + QPointF(pixels, -4), start + QPointF(pixels, 3));
+        const QString text = QStringLiteral("%1 км").arg(km, 0, 'f', 0);
+        const QFont f = font(11);
+        drawLabel(painter, start + QPointF(pixels + 6, 4), text, f, TextColour, 2.0);
+        placer.block(QRectF(start + QPointF(-4, -16), QSizeF(pixels + 60, 24)));
+        break;
+    }
+
+    drawTowns(
+        painter, placer, region_, view, [](const Town&) { return true; }, false, 13,
+        [&](const Town& t) { return t.area == area.key ? TextColour : faded(TextColour, 0.5); },
+        1.5);
+    drawRiverNames(painter, placer, region_, view, false, 13);
+    drawSeaNames(painter, placer, region_, view, false, 14, 0.3);
+    // The neighbours' names, faded, where their rectangles lie in the picture.
+    const QRectF inner = QRectF(QPointF(0, 0), size).adjusted(40, titleBand + 10, -40, -20);
+    const QFont neighbourFont = font(12, false, true);
+    for (const DistrictRow& other : region_.mapRows) {
+        if (other.site.row == row)
+            continue;
+        const QPointF at = toPixel.map(siteCentre(other.site));
+        if (!inner.contains(at))
+            continue;
+        const Area& a = region_.areas[other.site.area];
+        const QString name =
+            a.key.size() <= 2 ? other.caption.section(' ', 0, 1) : a.key + QStringLiteral(" улус");
+        const QRectF box = labelBox(QPointF(0, 0), name, neighbourFont);
+        const QPointF baseline = at - QPointF(box.width() / 2, 0);
+        const QRectF placed = labelBox(baseline, name, neighbourFont);
+        if (!placer.isFree(placed))
+            continue;
+        placer.block(placed);
+        drawLabel(painter, baseline, name, neighbourFont, faded(TextColour, 0.45), 2.0);
+    }
+    return picture;
+}
+
+} // namespace mapgen
