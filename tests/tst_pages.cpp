@@ -251,6 +251,16 @@ private slots:
         }
     }
 
+    // The numbered map's legend explains every number: its 36 lines all fit its label.
+    void legendShowsEveryNumber() {
+        open("Form33", pages().value("Form33"));
+        auto* legend = test::controlOf<TextLabel>("Form33", "Label2");
+        const QStringList lines = legend->wrappedLines();
+        QCOMPARE(lines.size(), 36);
+        QVERIFY(lines.last().startsWith("II "));
+        QVERIFY(lines.size() * QFontMetrics(legend->font()).lineSpacing() <= legend->height());
+    }
+
     // Closing the main window takes its pages with it; the desktop pages stay.
     void closingTheMainWindowTakesItsPages() {
         const auto found = pages();
