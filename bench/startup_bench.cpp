@@ -110,24 +110,28 @@ double median(QList<double> values) {
 
 // Waits until one of `widgets` has painted, handling events; the time since `clock` started.
 double untilPainted(const QList<QWidget*>& widgets, const QElapsedTimer& clock) {
-    bool painted = false;
+    // The time is taken at the paint event itself: work that the window leaves for after
+    // its first paint (the hymn page's player) would otherwise count in the same pass of
+    // the event loop.
+    double paintedAt = -1;
     struct Watch : QObject {
-        bool* flag;
+        const QElapsedTimer* clock;
+        double* at;
         bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint)
-                *flag = true;
+            if (event->type() == QEvent::Paint && *at < 0)
+                *at = clock->nsecsElapsed() / 1e6;
             return false;
         }
     } watch;
-    watch.flag = &painted;
+    watch.clock = &clock;
+    watch.at = &paintedAt;
     for (QWidget* widget : widgets)
         widget->installEventFilter(&watch);
-    while (!painted && clock.elapsed() < 5000)
+    while (paintedAt < 0 && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double elapsed = clock.nsecsElapsed() / 1e6;
     for (QWidget* widget : widgets)
         widget->removeEventFilter(&watch);
-    return elapsed;
+    return paintedAt;
 }
 
 // What a pupil uses to open `name`: the main window's menu command or a button of the
@@ -135,25 +139,29 @@ double untilPainted(const QList<QWidget*>& widgets, const QElapsedTimer& clock) 
 // shows.
 struct Opener {
     std::function<void()> open;
-    bool fromStartPage = false;
+    QString buttonWindow; // the window whose button is pressed, or empty for a command
 };
 
+// What a pupil uses to open `name`: the main window's menu command or a button of another
+// window (the English start page, the division page) that shows it; none for a window
+// that only a Load or the program shows.
 Opener openerOf(const QString& name) {
     rtk::WindowManager& windows = rtk::WindowManager::instance();
     if (rtk::MdiFrame* frame = windows.mdiFrame())
         for (QAction* command : frame->commands())
             if (command->property("shows").toString() == name)
-                return {[command] { command->trigger(); }, false};
-    const auto start = rtk::loadWindowDefinition(QStringLiteral("republic"), nullptr);
-    for (const rtk::ControlDefinition& control :
-         start ? start->controls : QList<rtk::ControlDefinition>())
-        if (control.shows.contains(name))
-            return {[&windows, button = control.objectName()] {
-                        windows.form(QStringLiteral("republic"))
-                            ->findChild<QAbstractButton*>(button)
-                            ->click();
-                    },
-                    true};
+                return {[command] { command->trigger(); }, {}};
+    for (const QString& window : rtk::definedWindowNames()) {
+        const auto definition = rtk::loadWindowDefinition(window, nullptr);
+        if (!definition || windows.hasBehaviour(window))
+            continue; // a button with behaviour of its own may need more than a press
+        for (const rtk::ControlDefinition& control : definition->controls)
+            if (control.shows.contains(name))
+                return {[&windows, window, button = control.objectName()] {
+                            windows.form(window)->findChild<QAbstractButton*>(button)->click();
+                        },
+                        window};
+    }
     return {};
 }
 
@@ -162,8 +170,8 @@ double timeOpening(const QString& name, bool* byCommand) {
     rtk::WindowManager& windows = rtk::WindowManager::instance();
     const Opener opener = openerOf(name);
     *byCommand = bool(opener.open);
-    if (opener.fromStartPage)
-        windows.show(QStringLiteral("republic")); // the page whose button is pressed
+    if (!opener.buttonWindow.isEmpty())
+        windows.show(opener.buttonWindow); // the page whose button is pressed
     QCoreApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
