@@ -80,8 +80,7 @@ void MapQuizWindow::mapReleased(float x, float y) {
 
 void MapQuizWindow::showResult() {
     result_->setText(QStringLiteral("Количество попыток-") + numberText(attemptCount_) +
-                     QStringLiteral("    Количество правильных ответов-") +
-                     numberText(hitCount_));
+                     QStringLiteral("    Количество правильных ответов-") + numberText(hitCount_));
 }
 
 } // namespace rtk
