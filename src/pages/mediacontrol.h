@@ -3,7 +3,6 @@
 #include <QMediaPlayer>
 #include <QWidget>
 
-class QAudioOutput;
 class QProgressBar;
 class QToolButton;
 
