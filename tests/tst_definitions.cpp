@@ -47,6 +47,19 @@ private slots:
             QVERIFY2(names.contains(name), qPrintable(name + " has a class but no definition"));
     }
 
+    // Every window that a menu command, a button, a picture box or a Load leads to exists:
+    // no command or button of the program is left disabled.
+    void everyWayLeadsToAWindow() {
+        const QStringList names = definedWindowNames();
+        for (const QString& name : names) {
+            const auto definition = loadWindowDefinition(name, nullptr);
+            QVERIFY(definition);
+            for (const QString& target : definition->namedWindows())
+                QVERIFY2(names.contains(target),
+                         qPrintable(name + " leads to " + target + ", which has no definition"));
+        }
+    }
+
     void faultsAreRejected_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("expected");
