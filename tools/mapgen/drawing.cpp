@@ -315,29 +315,27 @@ QPainterPath waterPath(const Region& region) {
     return path;
 }
 
-// The coasts of the neighbouring lands: the seas' edges away from the frame.
-void drawCoasts(QPainter& painter, const Region& region, const View& view, double width,
-                const QColor& colour) {
+// Strokes a path given in region coordinates with a pen of a width in pixels.
+void strokeInRegion(QPainter& painter, const View& view, const QPainterPath& path, QPen pen) {
     painter.save();
     painter.setTransform(view.regionToPixel);
-    QPen pen(colour, width);
     pen.setCosmetic(true);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(waterPath(region));
+    painter.drawPath(path);
     painter.restore();
+}
+
+// The coasts of the neighbouring lands: the seas' edges away from the frame.
+void drawCoasts(QPainter& painter, const Region& region, const View& view, double width,
+                const QColor& colour) {
+    strokeInRegion(painter, view, waterPath(region), QPen(colour, width));
 }
 
 void drawOutline(QPainter& painter, const Region& region, const View& view, double width,
                  const QColor& colour) {
-    painter.save();
-    painter.setTransform(view.regionToPixel);
-    QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(regionPath(region));
-    painter.restore();
+    strokeInRegion(painter, view, regionPath(region),
+                   QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
 void drawRivers(QPainter& painter, const Region& region, const View& view, double widthScale,
