@@ -91,9 +91,13 @@ void ProgramTest::init() {
     startTest();
 }
 
-void ProgramTest::cleanup() {
+void ProgramTest::endTest() {
     resetWindows();
     folder_.reset();
+}
+
+void ProgramTest::cleanup() {
+    endTest();
 }
 
 ProblemWindowShown::ProblemWindowShown() {

@@ -48,6 +48,8 @@ class ProgramTest : public QObject {
     Q_OBJECT
 protected:
     void startTest();
+    // What cleanup does: every window destroyed, the working folder given back.
+    void endTest();
     const RuntimeFolder& folder() const { return *folder_; }
 
 private slots:

@@ -78,18 +78,16 @@ int mediaControlCount() {
 
 } // namespace
 
-class HymnPageTest : public QObject {
+class HymnPageTest : public test::ProgramTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::prepareProgram(); }
     void init() {
-        folder_ = std::make_unique<test::RuntimeFolder>();
+        startTest();
         windows().show("Form1");
         QVERIFY(windows().mdiFrame());
     }
     void cleanup() {
-        test::resetWindows();
-        folder_.reset();
+        endTest();
         registerPageControls();
         RecordingPlayer::log().clear();
     }
@@ -158,7 +156,7 @@ private slots:
     }
 
     void playsOnceToItsEndAndStaysOpen() {
-        folder_->write("gimn.wav", silentWave(300));
+        folder().write("gimn.wav", silentWave(300));
         MediaControl* player = openPage();
         QSignalSpy modes(player, &MediaControl::modeChanged);
         QTRY_COMPARE(player->mode(), MediaControl::Mode::Stopped);
@@ -195,7 +193,7 @@ private slots:
     }
 
     void notifiedCommandsReportTheirEnd() {
-        folder_->write("short.wav", silentWave(300));
+        folder().write("short.wav", silentWave(300));
         MediaControl player;
         QSignalSpy done(&player, &MediaControl::done);
         player.setProperty("FileName", "short.wav");
@@ -262,16 +260,16 @@ private slots:
     void aBadRecordingIsToldOfOnceAndThePageWorks() {
         QFETCH(QString, damage);
         QFETCH(QString, cause);
-        folder_->remove("gimn.wav");
-        const QByteArray path = QFile::encodeName(folder_->filePath("gimn.wav"));
+        folder().remove("gimn.wav");
+        const QByteArray path = QFile::encodeName(folder().filePath("gimn.wav"));
         if (damage == "folder")
-            QVERIFY(QDir(folder_->path()).mkdir("gimn.wav"));
+            QVERIFY(QDir(folder().path()).mkdir("gimn.wav"));
         else if (damage == "pipe")
             QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         else if (damage == "text")
-            folder_->write("gimn.wav", "Гимн республики, слова и музыка.\n");
+            folder().write("gimn.wav", "Гимн республики, слова и музыка.\n");
         else if (damage == "header")
-            folder_->write("gimn.wav", silentWave(1000).left(20));
+            folder().write("gimn.wav", silentWave(1000).left(20));
 
         for (int creation = 1; creation <= 2; ++creation) {
             MediaControl* player = openPage();
@@ -312,8 +310,6 @@ private:
     static QToolButton* stop(MediaControl* player) {
         return player->findChild<QToolButton*>("stop");
     }
-
-    std::unique_ptr<test::RuntimeFolder> folder_;
 };
 
 QTEST_MAIN(HymnPageTest)
