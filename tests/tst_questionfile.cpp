@@ -365,6 +365,33 @@ private slots:
             QVERIFY2(russianMessage.contains(part), qPrintable(russianMessage));
     }
 
+    // Each byte is one character of Windows-1251; 0x98, which has none, reads as the
+    // replacement mark.
+    void decodesWindows1251_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ASCII") << QByteArray("Aa1 ~") << QStringLiteral("Aa1 ~");
+        QTest::newRow("capital letters") << QByteArray("\xC0\xC1\xDF") << QStringLiteral("АБЯ");
+        QTest::newRow("small letters") << QByteArray("\xE0\xE1\xFF") << QStringLiteral("абя");
+        QTest::newRow("yo") << QByteArray("\xA8\xB8") << QStringLiteral("Ёё");
+        QTest::newRow("Ukrainian and Serbian letters")
+            << QByteArray("\xAA\xAF\xB2\x80\x8A") << QStringLiteral("ЄЇІЂЉ");
+        QTest::newRow("signs") << QByteArray("\xB9\x88\xAB\xBB\x96\x97\x85")
+                               << QStringLiteral("№€«»–—…");
+        QTest::newRow("no-break space") << QByteArray("a\xA0z") << QStringLiteral("a\u00A0z");
+        QTest::newRow("0x98") << QByteArray("a\x98z") << QStringLiteral("a\uFFFDz");
+    }
+    void decodesWindows1251() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        for (const QByteArray& item : {'"' + bytes + '"', bytes}) {
+            QuestionTables tables;
+            const ReadOutcome outcome = readQuestionData("1,1\r\n" + item + ",x", "t.txt", tables);
+            QVERIFY2(outcome.ok(), qPrintable(outcome.message(MessageLanguage::English)));
+            QCOMPARE(tables.question(1), text(expected));
+        }
+    }
+
     // Whatever the bytes, a reading returns promptly, and either fills whole counts within
     // the bounds or leaves the tables untouched.
     void survivesOddContents_data() {

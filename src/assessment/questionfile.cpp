@@ -1,15 +1,17 @@
 #include "assessment/questionfile.h"
 
-#include "assessment/windows1251.h"
 #include "windowmodel/rounding.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 // How the items of a question file are read.
 //
@@ -33,7 +35,8 @@
 // carriage return. The end of the file ends the last item; when nothing but spaces is
 // left, there is no further item and a read fails.
 //
-// Each byte is one character of Windows-1251.
+// Each byte is one character of Windows-1251, decoded by Qt's own converter; 0x98, the one
+// byte without a character, reads as the replacement mark.
 
 namespace rtk {
 
@@ -93,7 +96,9 @@ std::optional<double> parseNumber(std::string_view chars) {
 // Takes one item after another from the bytes of a question file.
 class ItemReader {
 public:
-    explicit ItemReader(const QByteArray& bytes) : bytes_(bytes.constData(), bytes.size()) {}
+    explicit ItemReader(const QByteArray& bytes)
+        : bytes_(bytes.constData(), bytes.size()),
+          decoder_("windows-1251", QStringConverter::Flag::Stateless) {}
 
     // The next item, or none when the file holds no further item.
     std::optional<ItemValue> next() {
@@ -106,7 +111,7 @@ public:
             const std::size_t start = ++pos_;
             while (pos_ < bytes_.size() && bytes_[pos_] != '"' && !isLineEnd(bytes_[pos_]))
                 ++pos_;
-            const QString text = decodeWindows1251(bytes_.substr(start, pos_ - start));
+            const QString text = decode(bytes_.substr(start, pos_ - start));
             if (pos_ < bytes_.size() && bytes_[pos_] == '"') {
                 ++pos_;
                 skipToSeparator();
@@ -126,10 +131,15 @@ public:
         const std::string_view chars = bytes_.substr(start, end - start);
         if (const std::optional<double> number = parseNumber(chars))
             return ItemValue::number(*number);
-        return ItemValue::text(decodeWindows1251(chars));
+        return ItemValue::text(decode(chars));
     }
 
 private:
+    QString decode(std::string_view chars) {
+        QString text = decoder_.decode(QByteArrayView(chars.data(), qsizetype(chars.size())));
+        return text.replace(QChar(0x98), QChar::ReplacementCharacter);
+    }
+
     void skipToSeparator() {
         while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_]))
             ++pos_;
@@ -145,6 +155,7 @@ private:
 
     std::string_view bytes_;
     std::size_t pos_ = 0;
+    QStringDecoder decoder_;
 };
 
 // Checks a count just read. `limit` is the most that a test allows.

@@ -2,6 +2,5 @@
 # builds them with another compiler.
 set(RTK_QUESTION_READER_SOURCES
     "${CMAKE_CURRENT_LIST_DIR}/questionfile.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/windows1251.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/../windowmodel/messages.cpp"
 )
