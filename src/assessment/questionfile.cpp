@@ -168,6 +168,16 @@ ReadOutcome::Problem checkCount(const ItemValue& count, int limit, ReadOutcome::
     return ReadOutcome::Problem::None;
 }
 
+// The problems of the file itself, found before its items are read, and the same as
+// every run-time file has.
+constexpr std::pair<ReadOutcome::Problem, FileProblem> FileProblems[] = {
+    {ReadOutcome::Problem::FileMissing, FileProblem::NotFound},
+    {ReadOutcome::Problem::FileIsFolder, FileProblem::Folder},
+    {ReadOutcome::Problem::FileNotRegular, FileProblem::NotRegular},
+    {ReadOutcome::Problem::FileUnreadable, FileProblem::NotReadable},
+    {ReadOutcome::Problem::FileTooLarge, FileProblem::TooLarge},
+};
+
 ReadOutcome failure(ReadOutcome::Problem problem, const QString& fileName) {
     ReadOutcome outcome;
     outcome.problem = problem;
@@ -270,14 +280,7 @@ std::optional<qint16> wholeCount(const ItemValue& value) {
 
 QString ReadOutcome::message(MessageLanguage language) const {
     // What the file is, before it is read: the same words as for every run-time file.
-    static const QList<std::pair<Problem, FileProblem>> fileProblems = {
-        {Problem::FileMissing, FileProblem::NotFound},
-        {Problem::FileIsFolder, FileProblem::Folder},
-        {Problem::FileNotRegular, FileProblem::NotRegular},
-        {Problem::FileUnreadable, FileProblem::NotReadable},
-        {Problem::FileTooLarge, FileProblem::TooLarge},
-    };
-    for (const auto& [readProblem, fileProblem] : fileProblems)
+    for (const auto& [readProblem, fileProblem] : FileProblems)
         if (problem == readProblem)
             return fileProblemMessage(
                 language, FileRole::QuestionFile, fileName, fileProblem,
@@ -384,14 +387,7 @@ ReadOutcome readQuestionFile(const QString& fileName, QuestionTables& tables) {
     // A folder, a named pipe or a device is refused before it is opened: opening a pipe
     // waits for a writer that may never come.
     if (const auto inspection = inspectRunTimeFile(fileName, MaxQuestionFileSize)) {
-        static const QList<std::pair<FileProblem, Problem>> problems = {
-            {FileProblem::NotFound, Problem::FileMissing},
-            {FileProblem::Folder, Problem::FileIsFolder},
-            {FileProblem::NotRegular, Problem::FileNotRegular},
-            {FileProblem::NotReadable, Problem::FileUnreadable},
-            {FileProblem::TooLarge, Problem::FileTooLarge},
-        };
-        for (const auto& [fileProblem, readProblem] : problems)
+        for (const auto& [readProblem, fileProblem] : FileProblems)
             if (inspection->problem == fileProblem) {
                 ReadOutcome outcome = failure(readProblem, fileName);
                 outcome.detail = inspection->detail;
