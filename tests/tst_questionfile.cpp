@@ -392,6 +392,56 @@ private slots:
         }
     }
 
+    // A message quotes the item at fault by its first 60 characters at most, with an
+    // ellipsis when there is more, and control codes as escapes that show.
+    void quotesItemsShortly_data() {
+        QTest::addColumn<QByteArray>("count");
+        QTest::addColumn<QString>("englishQuote");
+        QTest::addColumn<QString>("russianQuote");
+        const QByteArray sixty = QByteArray("Question 1").repeated(6);
+        const QString sixtyText = QString::fromLatin1(sixty);
+        const QString cyrillic(60, QChar(0x0416));
+        const QString escapes = QStringLiteral("a\\x01\\tb\\x1B\\x7F\\x7Fc");
+        QTest::newRow("short") << QByteArray("two") << "\"two\""
+                               << "«two»";
+        QTest::newRow("exactly 60 characters")
+            << sixty << '"' + sixtyText + '"' << "«" + sixtyText + "»";
+        QTest::newRow("61 characters") << sixty + "X" << '"' + sixtyText + "…\""
+                                       << "«" + sixtyText + "…»";
+        QTest::newRow("Cyrillic counted by characters")
+            << QByteArray(70, '\xC6') << '"' + cyrillic + "…\""
+            << "«" + cyrillic + "…»";
+        QTest::newRow("control codes") << QByteArray("a\x01\tb\x1B\x7F"
+                                                     "\x7F"
+                                                     "c")
+                                       << '"' + escapes + '"' << "«" + escapes + "»";
+        QTest::newRow("a control code past the limit is not quoted")
+            << sixty + "\x01" << '"' + sixtyText + "…\""
+            << "«" + sixtyText + "…»";
+        QTest::newRow("a million bytes") << QByteArray("x").repeated(1000 * 1000 - 2) + "\x01\x02"
+                                         << '"' + QString(60, 'x') + "…\""
+                                         << "«" + QString(60, 'x') + "…»";
+    }
+    void quotesItemsShortly() {
+        QFETCH(QByteArray, count);
+        QFETCH(QString, englishQuote);
+        QFETCH(QString, russianQuote);
+
+        QElapsedTimer timer;
+        timer.start();
+        QuestionTables tables;
+        const ReadOutcome outcome = readQuestionData(count + ",3\r\n", "long.txt", tables);
+        QCOMPARE(outcome.problem, ReadOutcome::Problem::CountNotWhole);
+        const QString english = outcome.message(MessageLanguage::English);
+        const QString russian = outcome.message(MessageLanguage::Russian);
+        QVERIFY2(timer.elapsed() < 500, "the message took too long");
+
+        QVERIFY2(english.contains("it holds the text " + englishQuote + "."), qPrintable(english));
+        QVERIFY2(russian.contains("там записан текст " + russianQuote + "."), qPrintable(russian));
+        QVERIFY2(english.size() < 250, qPrintable(english));
+        QVERIFY2(russian.size() < 250, qPrintable(russian));
+    }
+
     // Whatever the bytes, a reading returns promptly, and either fills whole counts within
     // the bounds or leaves the tables untouched.
     void survivesOddContents_data() {

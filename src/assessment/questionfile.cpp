@@ -231,6 +231,27 @@ QString countName(const QuestionItem& item, MessageLanguage language) {
                      : QStringLiteral("the number of options (its second item)");
 }
 
+// An item as a message quotes it: its first characters only, as an item may be a whole
+// file, and control characters as escapes that show on the screen.
+QString quotedItem(const QString& text) {
+    constexpr qsizetype MaxQuoted = 60;
+    QString quoted;
+    const qsizetype shown = std::min(text.size(), MaxQuoted);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\t'))
+            quoted += QLatin1String("\\t");
+        else if (c.category() == QChar::Other_Control)
+            quoted += QLatin1String("\\x") +
+                      QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            quoted += c;
+    }
+    if (shown < text.size())
+        quoted += QChar(0x2026);
+    return quoted;
+}
+
 QString foundText(const ItemValue& found, MessageLanguage language) {
     const bool russian = language == MessageLanguage::Russian;
     if (found.isEmpty())
@@ -238,7 +259,7 @@ QString foundText(const ItemValue& found, MessageLanguage language) {
     if (found.isText())
         return (russian ? QStringLiteral("там записан текст «%1»")
                         : QStringLiteral("it holds the text \"%1\""))
-            .arg(found.displayText());
+            .arg(quotedItem(found.displayText()));
     return (russian ? QStringLiteral("там записано число %1") : QStringLiteral("it holds %1"))
         .arg(found.displayText());
 }
