@@ -153,9 +153,12 @@ Field<Target> enumField(const char* key, Enum Target::*member,
 
 void read(const QJsonValue& value, const QString& where, FontSetting& target) {
     static const QList<Field<FontSetting>> fields = {
-        field("face", &FontSetting::face),       field("size", &FontSetting::points),
-        field("bold", &FontSetting::bold),       field("italic", &FontSetting::italic),
-        field("charset", &FontSetting::charset),
+        field("face", &FontSetting::face),
+        field("size", &FontSetting::points),
+        field("bold", &FontSetting::bold),
+        field("italic", &FontSetting::italic),
+        // Qt's fonts are Unicode: there is no character set to choose.
+        ignored<FontSetting, int>("charset"),
     };
     target = FontSetting();
     readFields(target, objectValue(value, where, "a font"), fields, where);
@@ -300,7 +303,8 @@ WindowDefinition windowValue(const QJsonObject& object, const QString& textRoot)
                    {"fixedDialog", BorderStyle::FixedDialog},
                    {"fixedToolWindow", BorderStyle::FixedToolWindow}}),
         field("minMaxButtons", &WindowDefinition::minMaxButtons),
-        field("showInTaskbar", &WindowDefinition::showInTaskbar),
+        // Only MDI children leave it off, and they are never on the taskbar.
+        ignored<WindowDefinition, bool>("showInTaskbar"),
         enumField("startPosition", &WindowDefinition::startPosition,
                   {{"manual", StartPosition::Manual},
                    {"centerScreen", StartPosition::CenterScreen},

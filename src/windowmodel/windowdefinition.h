@@ -51,7 +51,6 @@ struct FontSetting {
     double points = 8.25;
     bool bold = false;
     bool italic = false;
-    int charset = 204;
 };
 
 struct ControlDefinition {
@@ -94,9 +93,8 @@ struct WindowDefinition {
     QString caption;
     BorderStyle border = BorderStyle::Sizable;
     bool minMaxButtons = true;
-    bool showInTaskbar = true;
     StartPosition startPosition = StartPosition::Manual;
-    bool maximized = false;
+    bool maximized = false;                       // shown filling the screen or the main window
     int left = 0, top = 0, width = 0, height = 0; // the client area, in twips
     ColourSetting backColour = ColourSetting::ofSystem(SystemColour::ButtonFace);
     FontSetting font;

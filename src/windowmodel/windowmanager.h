@@ -69,6 +69,7 @@ private:
     void attachNavigation(Form* form);
     void display(Form* form, bool frameIsNew);
     void placeTopLevel(Form* form);
+    void showFrame();
     void checkForQuit();
     void fail(const QString& message);
 
