@@ -40,8 +40,11 @@ WindowManager::WindowManager() {
     quitHandler_ = [] { QCoreApplication::quit(); };
     for (const QString& name : definedWindowNames()) {
         known_.insert(name);
-        if (definedWindowKind(name) == WindowKind::MdiFrame)
+        const std::optional<DefinitionOutline> outline = definitionOutline(name);
+        if (outline && outline->kind == WindowKind::MdiFrame)
             frameName_ = name;
+        if (outline && outline->startsProgram)
+            startingWindow_ = name;
     }
     connect(&ProblemReporter::instance(), &ProblemReporter::windowClosed, this,
             &WindowManager::checkForQuit);

@@ -36,6 +36,8 @@ public:
     QStringList windowsWithBehaviour() const { return factories_.keys(); }
     // Whether the window can be shown: it has a definition.
     bool isKnown(const QString& name) const { return known_.contains(name); }
+    // The window the program shows first, as its definition says.
+    QString startingWindow() const { return startingWindow_; }
 
     // The `Visible` of a window: the only way one window acts on another.
     void setVisible(const QString& name, bool visible);
@@ -75,6 +77,7 @@ private:
 
     QSet<QString> known_;
     QString frameName_;
+    QString startingWindow_;
     QHash<QString, Factory> factories_;
     QHash<QString, QPointer<Form>> forms_;
     QPointer<MdiFrame> frame_;
