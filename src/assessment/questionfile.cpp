@@ -35,8 +35,9 @@
 // carriage return. The end of the file ends the last item; when nothing but spaces is
 // left, there is no further item and a read fails.
 //
-// Each byte is one character of Windows-1251, decoded by Qt's own converter; 0x98, the one
-// byte without a character, reads as the replacement mark.
+// Each byte is one character of Windows-1251; 0x98, the one byte without a character,
+// reads as the replacement mark. Qt's own converter decodes them, so the program keeps no
+// code page table of its own to get right.
 
 namespace rtk {
 
