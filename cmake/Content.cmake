@@ -92,9 +92,9 @@ endforeach()
 add_custom_target(rtk_runtime_pictures ALL DEPENDS ${RTK_RUNTIME_PICTURES})
 add_custom_target(rtk_embedded_pictures DEPENDS ${RTK_EMBEDDED_PICTURES})
 
-# Window definitions and page texts, embedded as they are in the source tree.
+# Window definitions and page texts, embedded as they are in the source tree. The manifest
+# is not: only the build and the tests read it, from the source tree.
 file(GLOB_RECURSE RTK_CONTENT_FILES CONFIGURE_DEPENDS
      RELATIVE "${RTK_CONTENT_DIR}"
      "${RTK_CONTENT_DIR}/windows/*.json" "${RTK_CONTENT_DIR}/pages/*.txt")
-list(APPEND RTK_CONTENT_FILES manifest.json)
 list(TRANSFORM RTK_CONTENT_FILES PREPEND "${RTK_CONTENT_DIR}/" OUTPUT_VARIABLE RTK_CONTENT_PATHS)

@@ -2,7 +2,6 @@
 // length within 10 % of the stated one; every picture built at its stated format, colour
 // depth and pixel size; no text or picture that no page uses.
 
-#include "assessment/windows1251.h"
 #include "testsupport.h"
 #include "windowmodel/windowdefinition.h"
 
@@ -16,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace rtk;
@@ -42,6 +42,20 @@ QByteArray builtPicture(const QJsonObject& picture) {
 std::pair<QString, QString> splitUse(const QString& use) {
     const int dot = use.indexOf('.');
     return {use.left(dot), use.mid(dot + 1).section(' ', 0, 0)};
+}
+
+// Whether Windows-1251 has the character: it goes there and back unchanged through Qt's
+// converters. 0x98 has no character in the code page; the converter passes it through as
+// the control code U+0098, which therefore does not count.
+bool fitsWindows1251(QChar character) {
+    if (character.unicode() == 0x98)
+        return false;
+    static QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
+    static QStringDecoder decoder("windows-1251", QStringConverter::Flag::Stateless);
+    if (!encoder.isValid() || !decoder.isValid())
+        qFatal("no Windows-1251 converter");
+    const QByteArray bytes = encoder.encode(QStringView(&character, 1));
+    return bytes.size() == 1 && decoder.decode(bytes) == QString(character);
 }
 
 } // namespace
@@ -92,35 +106,29 @@ private slots:
                      qPrintable(QStringLiteral("character U+%1").arg(c.unicode(), 4, 16)));
     }
 
-    // Every byte against the system's own Windows-1251 decoder. 0x98 has no character in
-    // the code page: the decoder passes it through as a control code, the program reads it
-    // as the replacement mark, and neither counts as a character a page may hold.
-    void windows1251Table() {
-        QStringDecoder reference("windows-1251");
-        QVERIFY(reference.isValid());
-        for (int byte = 0; byte < 256; ++byte) {
-            const char bytes[] = {char(byte)};
-            const QString expected = reference.decode(QByteArrayView(bytes, 1));
-            const QString decoded = decodeWindows1251(std::string_view(bytes, 1));
-            const QString context = QStringLiteral("byte 0x%1").arg(byte, 2, 16, QChar('0'));
-            QCOMPARE(expected.size(), 1);
-            QCOMPARE(decoded.size(), 1);
-            if (byte == 0x98) {
-                QCOMPARE(expected.at(0).unicode(), char16_t(0x98));
-                QCOMPARE(decoded.at(0), QChar(QChar::ReplacementCharacter));
-                QVERIFY(!fitsWindows1251(decoded.at(0)));
-                QVERIFY(!fitsWindows1251(expected.at(0)));
-                continue;
-            }
-            QVERIFY2(decoded == expected,
-                     qPrintable(context + QStringLiteral(": U+%1, expected U+%2")
-                                              .arg(decoded.at(0).unicode(), 4, 16)
-                                              .arg(expected.at(0).unicode(), 4, 16)));
-            QVERIFY2(fitsWindows1251(decoded.at(0)), qPrintable(context));
-        }
-        // And nothing else fits: a character outside the code page.
-        QVERIFY(!fitsWindows1251(QChar(0x0100)));
-        QVERIFY(!fitsWindows1251(QChar(0x20AD)));
+    // What the page texts may hold: every character of the code page, and nothing else.
+    void windows1251Characters_data() {
+        QTest::addColumn<QChar>("character");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("Latin A") << QChar('A') << true;
+        QTest::newRow("Cyrillic А") << QChar(0x0410) << true;
+        QTest::newRow("Cyrillic я") << QChar(0x044F) << true;
+        QTest::newRow("Ё") << QChar(0x0401) << true;
+        QTest::newRow("numero sign") << QChar(0x2116) << true;
+        QTest::newRow("euro sign") << QChar(0x20AC) << true;
+        QTest::newRow("guillemet") << QChar(0x00AB) << true;
+        QTest::newRow("em dash") << QChar(0x2014) << true;
+        QTest::newRow("no-break space") << QChar(0x00A0) << true;
+        QTest::newRow("the code 0x98 passes as") << QChar(0x0098) << false;
+        QTest::newRow("replacement mark") << QChar(QChar::ReplacementCharacter) << false;
+        QTest::newRow("A with macron") << QChar(0x0100) << false;
+        QTest::newRow("kip sign") << QChar(0x20AD) << false;
+        QTest::newRow("Greek alpha") << QChar(0x03B1) << false;
+    }
+    void windows1251Characters() {
+        QFETCH(QChar, character);
+        QFETCH(bool, fits);
+        QCOMPARE(fitsWindows1251(character), fits);
     }
 
     void pictures_data() {

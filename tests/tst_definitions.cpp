@@ -4,6 +4,9 @@
 #include "testsupport.h"
 #include "windowmodel/windowdefinition.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 
 using namespace rtk;
@@ -60,6 +63,26 @@ private slots:
         }
     }
 
+    // One window starts the program, and its definition names the picture that stands for
+    // the program.
+    void oneWindowStartsTheProgram() {
+        QStringList starting;
+        for (const QString& name : definedWindowNames()) {
+            const auto definition = loadWindowDefinition(name, nullptr);
+            QVERIFY(definition);
+            if (definition->startsProgram)
+                starting.append(name);
+        }
+        QCOMPARE(starting, QStringList{"Form53"});
+        QCOMPARE(test::windows().startingWindow(), QString("Form53"));
+        const QImage emblem(embeddedPicturePath("Form7_Picture1.jpg"));
+        QVERIFY(!emblem.isNull());
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.pixmap(emblem.size()).toImage().convertToFormat(QImage::Format_RGB32),
+                 emblem.convertToFormat(QImage::Format_RGB32));
+    }
+
     void faultsAreRejected_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("expected");
@@ -111,6 +134,21 @@ private slots:
         QTest::newRow("a table is a list of rows")
             << json("{'name':'W','client':[0,0,1,1],'tables':{'T':{}}}")
             << "W.tables.T: a list of rows is expected";
+        QTest::newRow("a route names a window")
+            << json("{'name':'W','client':[0,0,1,1],'routes':{'test':['Form19']}}")
+            << "W.routes.test: a text is expected";
+        QTest::newRow("texts are texts")
+            << json("{'name':'W','client':[0,0,1,1],'texts':{'questionFile':1}}")
+            << "W.texts.questionFile: a text is expected";
+        QTest::newRow("unknown language")
+            << json("{'name':'W','client':[0,0,1,1],'language':'kevanian'}")
+            << "unknown value \"kevanian\"";
+        QTest::newRow("program icon of a window that does not start the program")
+            << json("{'name':'W','client':[0,0,1,1],'programIcon':'Form7_Picture1.jpg'}")
+            << "only the window that starts the program";
+        QTest::newRow("missing program icon")
+            << json("{'name':'W','client':[0,0,1,1],'startsProgram':true,'programIcon':'none.jpg'}")
+            << "W.programIcon: picture \"none.jpg\" is missing";
         QTest::newRow("bad colour")
             << head + json("{'kind':'label','name':'L','rect':[0,0,1,1],'backColor':'yellow'}]}")
             << "is not #RRGGBB";
@@ -138,6 +176,9 @@ private slots:
         QCOMPARE(definition->font.face, QString("MS Sans Serif"));
         QCOMPARE(definition->font.points, 8.25);
         QCOMPARE(definition->backColour.system, SystemColour::ButtonFace);
+        QVERIFY(!definition->maximized);
+        QVERIFY(!definition->startsProgram);
+        QCOMPARE(definition->language, MessageLanguage::Russian);
         const ControlDefinition& label = definition->controls[0];
         QVERIFY(label.visible);
         QVERIFY(!label.transparent);

@@ -365,6 +365,83 @@ private slots:
             QVERIFY2(russianMessage.contains(part), qPrintable(russianMessage));
     }
 
+    // Each byte is one character of Windows-1251; 0x98, which has none, reads as the
+    // replacement mark.
+    void decodesWindows1251_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ASCII") << QByteArray("Aa1 ~") << QStringLiteral("Aa1 ~");
+        QTest::newRow("capital letters") << QByteArray("\xC0\xC1\xDF") << QStringLiteral("АБЯ");
+        QTest::newRow("small letters") << QByteArray("\xE0\xE1\xFF") << QStringLiteral("абя");
+        QTest::newRow("yo") << QByteArray("\xA8\xB8") << QStringLiteral("Ёё");
+        QTest::newRow("Ukrainian and Serbian letters")
+            << QByteArray("\xAA\xAF\xB2\x80\x8A") << QStringLiteral("ЄЇІЂЉ");
+        QTest::newRow("signs") << QByteArray("\xB9\x88\xAB\xBB\x96\x97\x85")
+                               << QStringLiteral("№€«»–—…");
+        QTest::newRow("no-break space") << QByteArray("a\xA0z") << QStringLiteral("a\u00A0z");
+        QTest::newRow("0x98") << QByteArray("a\x98z") << QStringLiteral("a\uFFFDz");
+    }
+    void decodesWindows1251() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        for (const QByteArray& item : {'"' + bytes + '"', bytes}) {
+            QuestionTables tables;
+            const ReadOutcome outcome = readQuestionData("1,1\r\n" + item + ",x", "t.txt", tables);
+            QVERIFY2(outcome.ok(), qPrintable(outcome.message(MessageLanguage::English)));
+            QCOMPARE(tables.question(1), text(expected));
+        }
+    }
+
+    // A message quotes the item at fault by its first 60 characters at most, with an
+    // ellipsis when there is more, and control codes as escapes that show.
+    void quotesItemsShortly_data() {
+        QTest::addColumn<QByteArray>("count");
+        QTest::addColumn<QString>("englishQuote");
+        QTest::addColumn<QString>("russianQuote");
+        const QByteArray sixty = QByteArray("Question 1").repeated(6);
+        const QString sixtyText = QString::fromLatin1(sixty);
+        const QString cyrillic(60, QChar(0x0416));
+        const QString escapes = QStringLiteral("a\\x01\\tb\\x1B\\x7F\\x7Fc");
+        QTest::newRow("short") << QByteArray("two") << "\"two\""
+                               << "«two»";
+        QTest::newRow("exactly 60 characters")
+            << sixty << '"' + sixtyText + '"' << "«" + sixtyText + "»";
+        QTest::newRow("61 characters") << sixty + "X" << '"' + sixtyText + "…\""
+                                       << "«" + sixtyText + "…»";
+        QTest::newRow("Cyrillic counted by characters")
+            << QByteArray(70, '\xC6') << '"' + cyrillic + "…\""
+            << "«" + cyrillic + "…»";
+        QTest::newRow("control codes") << QByteArray("a\x01\tb\x1B\x7F"
+                                                     "\x7F"
+                                                     "c")
+                                       << '"' + escapes + '"' << "«" + escapes + "»";
+        QTest::newRow("a control code past the limit is not quoted")
+            << sixty + "\x01" << '"' + sixtyText + "…\""
+            << "«" + sixtyText + "…»";
+        QTest::newRow("a million bytes") << QByteArray("x").repeated(1000 * 1000 - 2) + "\x01\x02"
+                                         << '"' + QString(60, 'x') + "…\""
+                                         << "«" + QString(60, 'x') + "…»";
+    }
+    void quotesItemsShortly() {
+        QFETCH(QByteArray, count);
+        QFETCH(QString, englishQuote);
+        QFETCH(QString, russianQuote);
+
+        QElapsedTimer timer;
+        timer.start();
+        QuestionTables tables;
+        const ReadOutcome outcome = readQuestionData(count + ",3\r\n", "long.txt", tables);
+        QCOMPARE(outcome.problem, ReadOutcome::Problem::CountNotWhole);
+        const QString english = outcome.message(MessageLanguage::English);
+        const QString russian = outcome.message(MessageLanguage::Russian);
+        QVERIFY2(timer.elapsed() < 500, "the message took too long");
+
+        QVERIFY2(english.contains("it holds the text " + englishQuote + "."), qPrintable(english));
+        QVERIFY2(russian.contains("там записан текст " + russianQuote + "."), qPrintable(russian));
+        QVERIFY2(english.size() < 250, qPrintable(english));
+        QVERIFY2(russian.size() < 250, qPrintable(russian));
+    }
+
     // Whatever the bytes, a reading returns promptly, and either fills whole counts within
     // the bounds or leaves the tables untouched.
     void survivesOddContents_data() {

@@ -218,6 +218,7 @@ private slots:
              "21,3\r\n" + test::questionFile(test::englishAssessment(), "Tail", 20).mid(6)},
             {"no question", "0,3\r\n"},
             {"no options", "2,0\r\nFirst question\r\nSecond question\r\n"},
+            {"a first item of a million bytes", QByteArray(1000 * 1000, 'x') + ",3\r\n"},
         };
         QTest::addColumn<bool>("pipe"); // a named pipe in place of the file
         for (const QString& window : {QStringLiteral("Form22"), QStringLiteral("Form34")}) {
@@ -255,6 +256,8 @@ private slots:
         QCOMPARE(problems.size(), 1);
         QVERIFY2(problems.first().contains(registration.questionFile),
                  qPrintable(problems.first()));
+        // One sentence to read, however long the file's items are.
+        QVERIFY2(problems.first().size() < 300, qPrintable(problems.first().left(300)));
         QVERIFY2(registration.russian ? test::isWordedInRussian(problems.first())
                                       : test::isWordedInEnglish(problems.first()),
                  qPrintable(problems.first()));

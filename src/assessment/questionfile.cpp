@@ -1,15 +1,17 @@
 #include "assessment/questionfile.h"
 
-#include "assessment/windows1251.h"
 #include "windowmodel/rounding.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 // How the items of a question file are read.
 //
@@ -33,7 +35,9 @@
 // carriage return. The end of the file ends the last item; when nothing but spaces is
 // left, there is no further item and a read fails.
 //
-// Each byte is one character of Windows-1251.
+// Each byte is one character of Windows-1251; 0x98, the one byte without a character,
+// reads as the replacement mark. Qt's own converter decodes them, so the program keeps no
+// code page table of its own to get right.
 
 namespace rtk {
 
@@ -93,7 +97,9 @@ std::optional<double> parseNumber(std::string_view chars) {
 // Takes one item after another from the bytes of a question file.
 class ItemReader {
 public:
-    explicit ItemReader(const QByteArray& bytes) : bytes_(bytes.constData(), bytes.size()) {}
+    explicit ItemReader(const QByteArray& bytes)
+        : bytes_(bytes.constData(), bytes.size()),
+          decoder_("windows-1251", QStringConverter::Flag::Stateless) {}
 
     // The next item, or none when the file holds no further item.
     std::optional<ItemValue> next() {
@@ -106,7 +112,7 @@ public:
             const std::size_t start = ++pos_;
             while (pos_ < bytes_.size() && bytes_[pos_] != '"' && !isLineEnd(bytes_[pos_]))
                 ++pos_;
-            const QString text = decodeWindows1251(bytes_.substr(start, pos_ - start));
+            const QString text = decode(bytes_.substr(start, pos_ - start));
             if (pos_ < bytes_.size() && bytes_[pos_] == '"') {
                 ++pos_;
                 skipToSeparator();
@@ -126,10 +132,15 @@ public:
         const std::string_view chars = bytes_.substr(start, end - start);
         if (const std::optional<double> number = parseNumber(chars))
             return ItemValue::number(*number);
-        return ItemValue::text(decodeWindows1251(chars));
+        return ItemValue::text(decode(chars));
     }
 
 private:
+    QString decode(std::string_view chars) {
+        QString text = decoder_.decode(QByteArrayView(chars.data(), qsizetype(chars.size())));
+        return text.replace(QChar(0x98), QChar::ReplacementCharacter);
+    }
+
     void skipToSeparator() {
         while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_]))
             ++pos_;
@@ -145,6 +156,7 @@ private:
 
     std::string_view bytes_;
     std::size_t pos_ = 0;
+    QStringDecoder decoder_;
 };
 
 // Checks a count just read. `limit` is the most that a test allows.
@@ -156,6 +168,16 @@ ReadOutcome::Problem checkCount(const ItemValue& count, int limit, ReadOutcome::
         return tooMany;
     return ReadOutcome::Problem::None;
 }
+
+// The problems of the file itself, found before its items are read, and the same as
+// every run-time file has.
+constexpr std::pair<ReadOutcome::Problem, FileProblem> FileProblems[] = {
+    {ReadOutcome::Problem::FileMissing, FileProblem::NotFound},
+    {ReadOutcome::Problem::FileIsFolder, FileProblem::Folder},
+    {ReadOutcome::Problem::FileNotRegular, FileProblem::NotRegular},
+    {ReadOutcome::Problem::FileUnreadable, FileProblem::NotReadable},
+    {ReadOutcome::Problem::FileTooLarge, FileProblem::TooLarge},
+};
 
 ReadOutcome failure(ReadOutcome::Problem problem, const QString& fileName) {
     ReadOutcome outcome;
@@ -210,6 +232,27 @@ QString countName(const QuestionItem& item, MessageLanguage language) {
                      : QStringLiteral("the number of options (its second item)");
 }
 
+// An item as a message quotes it: its first characters only, as an item may be a whole
+// file, and control characters as escapes that show on the screen.
+QString quotedItem(const QString& text) {
+    constexpr qsizetype MaxQuoted = 60;
+    QString quoted;
+    const qsizetype shown = std::min(text.size(), MaxQuoted);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\t'))
+            quoted += QLatin1String("\\t");
+        else if (c.category() == QChar::Other_Control)
+            quoted += QLatin1String("\\x") +
+                      QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            quoted += c;
+    }
+    if (shown < text.size())
+        quoted += QChar(0x2026);
+    return quoted;
+}
+
 QString foundText(const ItemValue& found, MessageLanguage language) {
     const bool russian = language == MessageLanguage::Russian;
     if (found.isEmpty())
@@ -217,7 +260,7 @@ QString foundText(const ItemValue& found, MessageLanguage language) {
     if (found.isText())
         return (russian ? QStringLiteral("там записан текст «%1»")
                         : QStringLiteral("it holds the text \"%1\""))
-            .arg(found.displayText());
+            .arg(quotedItem(found.displayText()));
     return (russian ? QStringLiteral("там записано число %1") : QStringLiteral("it holds %1"))
         .arg(found.displayText());
 }
@@ -259,14 +302,7 @@ std::optional<qint16> wholeCount(const ItemValue& value) {
 
 QString ReadOutcome::message(MessageLanguage language) const {
     // What the file is, before it is read: the same words as for every run-time file.
-    static const QList<std::pair<Problem, FileProblem>> fileProblems = {
-        {Problem::FileMissing, FileProblem::NotFound},
-        {Problem::FileIsFolder, FileProblem::Folder},
-        {Problem::FileNotRegular, FileProblem::NotRegular},
-        {Problem::FileUnreadable, FileProblem::NotReadable},
-        {Problem::FileTooLarge, FileProblem::TooLarge},
-    };
-    for (const auto& [readProblem, fileProblem] : fileProblems)
+    for (const auto& [readProblem, fileProblem] : FileProblems)
         if (problem == readProblem)
             return fileProblemMessage(
                 language, FileRole::QuestionFile, fileName, fileProblem,
@@ -373,14 +409,7 @@ ReadOutcome readQuestionFile(const QString& fileName, QuestionTables& tables) {
     // A folder, a named pipe or a device is refused before it is opened: opening a pipe
     // waits for a writer that may never come.
     if (const auto inspection = inspectRunTimeFile(fileName, MaxQuestionFileSize)) {
-        static const QList<std::pair<FileProblem, Problem>> problems = {
-            {FileProblem::NotFound, Problem::FileMissing},
-            {FileProblem::Folder, Problem::FileIsFolder},
-            {FileProblem::NotRegular, Problem::FileNotRegular},
-            {FileProblem::NotReadable, Problem::FileUnreadable},
-            {FileProblem::TooLarge, Problem::FileTooLarge},
-        };
-        for (const auto& [fileProblem, readProblem] : problems)
+        for (const auto& [readProblem, fileProblem] : FileProblems)
             if (inspection->problem == fileProblem) {
                 ReadOutcome outcome = failure(readProblem, fileName);
                 outcome.detail = inspection->detail;

@@ -13,10 +13,9 @@ QString& pupilName() {
     return name;
 }
 
-RegistrationWindow::RegistrationWindow(QString errorWindow, QString testWindow)
-    : errorWindow_(std::move(errorWindow)), testWindow_(std::move(testWindow)) {}
-
 void RegistrationWindow::attachHandlers() {
+    errorWindow_ = route(QStringLiteral("emptyName"));
+    testWindow_ = route(QStringLiteral("test"));
     nameBox_ = require<QLineEdit>("Text1");
     connect(require<QPushButton>("Command1"), &QPushButton::clicked, this,
             &RegistrationWindow::registerPupil);

@@ -7,12 +7,11 @@ class QLineEdit;
 namespace rtk {
 
 // A registration window: the pupil types a name and presses the button, which opens the
-// test window; with an empty name box it shows the error window instead and stays.
+// test window; with an empty name box it shows the error window instead and stays. Its
+// definition routes "test" and "emptyName" to those windows.
 class RegistrationWindow : public Form {
     Q_OBJECT
 public:
-    RegistrationWindow(QString errorWindow, QString testWindow);
-
     // The Click of the registration button.
     void registerPupil();
 

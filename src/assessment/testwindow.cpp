@@ -7,32 +7,26 @@
 #include "windowmodel/vbbuttons.h"
 #include "windowmodel/windowmanager.h"
 
+#include <QJsonArray>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace rtk {
 
 const QString TestWindow::AnswerString = QStringLiteral("31213221223121322213");
 
-TestConfiguration TestWindow::russian() {
-    return {QStringLiteral("tirna.txt"),
-            QStringLiteral("       Ваша оценка"),
-            {QStringLiteral("Отлично"), QStringLiteral("Хорошо"),
-             QStringLiteral("Удовлетворительно"), QStringLiteral("Очень плохо")},
-            MessageLanguage::Russian};
-}
-
-TestConfiguration TestWindow::english() {
-    return {QStringLiteral("rt(k).txt"),
-            QStringLiteral("       Your estimate"),
-            {QStringLiteral("Excellent"), QStringLiteral("Good"), QStringLiteral("Bad"),
-             QStringLiteral("Very bad")},
-            MessageLanguage::English};
-}
-
-TestWindow::TestWindow(TestConfiguration configuration)
-    : configuration_(std::move(configuration)) {}
-
 void TestWindow::attachHandlers() {
+    configuredFileName_ = constantText(QStringLiteral("questionFile"));
+    gradeSuffix_ = constantText(QStringLiteral("gradeSuffix"));
+    const QJsonArray grades = definition().tables.value(QStringLiteral("Grades"));
+    if (grades.size() != GradeCount ||
+        !std::all_of(grades.begin(), grades.end(),
+                     [](const QJsonValue& v) { return v.isString(); }))
+        qFatal("The definition of window %s needs a table Grades of %d texts.", qPrintable(name()),
+               GradeCount);
+    for (int i = 0; i < GradeCount; ++i)
+        grades_[i] = grades[i].toString();
     nextButton_ = require<QPushButton>("CmdSled");
     exitButton_ = require<QPushButton>("CmdExit");
     question_ = require<TextLabel>("lblVopros");
@@ -53,16 +47,16 @@ bool TestWindow::load() {
 
 bool TestWindow::prepare() {
     answerString_ = AnswerString;
-    questionFileName_ = configuration_.questionFileName;
+    questionFileName_ = configuredFileName_;
     const ReadOutcome outcome = readQuestionFile(questionFileName_, tables_);
-    QString problem = outcome.message(configuration_.language);
+    QString problem = outcome.message(definition().language);
     if (outcome.ok()) {
         // The reader takes 0 questions or options; a test needs at least one of each.
-        const bool russian = configuration_.language == MessageLanguage::Russian;
+        const bool russian = definition().language == MessageLanguage::Russian;
         const auto refuse = [&](const char* russianCause, const char* englishCause) {
-            problem = fileProblemMessage(configuration_.language, FileRole::QuestionFile,
-                                         questionFileName_,
-                                         QString::fromUtf8(russian ? russianCause : englishCause));
+            problem =
+                fileProblemMessage(definition().language, FileRole::QuestionFile, questionFileName_,
+                                   QString::fromUtf8(russian ? russianCause : englishCause));
         };
         if (wholeCount(tables_.questionCount).value_or(0) < 1)
             refuse("в нём нет ни одного вопроса", "it holds no question");
@@ -117,18 +111,18 @@ void TestWindow::answer() {
     if (currentQuestion_ == 20) {
         nameLine_->show();
         gradeLine_->show();
-        nameLine_->setText(pupilName() + configuration_.gradeSuffix);
+        nameLine_->setText(pupilName() + gradeSuffix_);
     }
 
     TextLabel* grade = gradeLine_;
     if (correctCount_ > 18)
-        grade->setText(configuration_.grades[0]);
+        grade->setText(grades_[0]);
     if (correctCount_ > 14 && correctCount_ < 19)
-        grade->setText(configuration_.grades[1]);
+        grade->setText(grades_[1]);
     if (correctCount_ > 6 && correctCount_ < 15)
-        grade->setText(configuration_.grades[2]);
+        grade->setText(grades_[2]);
     if (correctCount_ < 7)
-        grade->setText(configuration_.grades[3]);
+        grade->setText(grades_[3]);
 }
 
 void TestWindow::leave() {

@@ -12,26 +12,17 @@ namespace rtk {
 class OptionButton;
 class TextLabel;
 
-// What sets the Russian and the English test apart.
-struct TestConfiguration {
-    QString questionFileName;
-    QString gradeSuffix;           // follows the pupil's name on the grade line
-    std::array<QString, 4> grades; // best to worst
-    MessageLanguage language = MessageLanguage::Russian;
-};
-
 // A multiple-choice test read from its question file: one question at a time with its
 // options, a running count of right answers scored against the one answer string, the
 // grade line with the pupil's name from the twentieth question on, and an exit that
-// prepares the window for the next pupil.
+// prepares the window for the next pupil. Its definition gives the question file and the
+// grade line's texts (texts "questionFile" and "gradeSuffix", table "Grades" from the best
+// grade to the worst) and the language of its messages.
 class TestWindow : public Form {
     Q_OBJECT
 public:
     static const QString AnswerString;
-    static TestConfiguration russian();
-    static TestConfiguration english();
-
-    explicit TestWindow(TestConfiguration configuration);
+    static constexpr int GradeCount = 4;
 
     // The press of "Следующий" / "Next": scores the answer to the question on screen.
     void answer();
@@ -47,7 +38,9 @@ private:
     void showQuestion(int number);
     int optionCount() const;
 
-    TestConfiguration configuration_;
+    QString configuredFileName_;
+    QString gradeSuffix_;
+    std::array<QString, GradeCount> grades_;
     QPushButton* nextButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
     TextLabel* question_ = nullptr;

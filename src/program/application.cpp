@@ -2,16 +2,13 @@
 
 #include "windowmodel/fonts.h"
 #include "windowmodel/programstyle.h"
+#include "windowmodel/windowdefinition.h"
 #include "windowmodel/windowmanager.h"
 
 #include <QApplication>
 #include <QIcon>
 
 namespace rtk {
-
-namespace {
-const QString FirstWindow = QStringLiteral("Form53");
-}
 
 void prepareApplication() {
     QApplication::setApplicationName(QStringLiteral("РТ(К)"));
@@ -22,15 +19,19 @@ void prepareApplication() {
     // would not see that hidden windows cannot be reached by the user.
     QApplication::setQuitOnLastWindowClosed(false);
     installFonts();
-    // The state emblem stands for the program on title bars and the taskbar.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Form7_Picture1.jpg")));
     registerWindows();
+    // The picture that stands for the program on title bars and the taskbar is named by
+    // the definition of the window the program starts with.
+    const auto first = loadWindowDefinition(WindowManager::instance().startingWindow(), nullptr);
+    if (first && !first->programIcon.isEmpty())
+        QApplication::setWindowIcon(QIcon(embeddedPicturePath(first->programIcon)));
 }
 
 int runProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     prepareApplication();
-    WindowManager::instance().show(FirstWindow);
+    WindowManager& windows = WindowManager::instance();
+    windows.show(windows.startingWindow());
     return app.exec();
 }
 

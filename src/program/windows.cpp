@@ -15,10 +15,10 @@ void registerWindows() {
     registerPageControls();
     WindowManager& windows = WindowManager::instance();
     windows.setBehaviour("Form53", [] { return new SplashWindow; });
-    windows.setBehaviour("Form22", [] { return new RegistrationWindow("Form23", "Form19"); });
-    windows.setBehaviour("Form34", [] { return new RegistrationWindow("Form35", "Form47"); });
-    windows.setBehaviour("Form19", [] { return new TestWindow(TestWindow::russian()); });
-    windows.setBehaviour("Form47", [] { return new TestWindow(TestWindow::english()); });
+    windows.setBehaviour("Form22", [] { return new RegistrationWindow; });
+    windows.setBehaviour("Form34", [] { return new RegistrationWindow; });
+    windows.setBehaviour("Form19", [] { return new TestWindow; });
+    windows.setBehaviour("Form47", [] { return new TestWindow; });
     windows.setBehaviour("Form6", [] { return new HymnPage; });
     windows.setBehaviour("Form55", [] { return new DistrictMapWindow; });
     windows.setBehaviour("Form58", [] { return new MapQuizWindow; });

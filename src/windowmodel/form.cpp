@@ -37,6 +37,25 @@ void Form::missingControl(const QString& objectName, const char* kind) const {
            qPrintable(name()), qPrintable(objectName), kind);
 }
 
+void Form::missingEntry(const char* what, const QString& entry) const {
+    qFatal("The definition of window %s has no %s \"%s\", which its class needs.",
+           qPrintable(name()), what, qPrintable(entry));
+}
+
+QString Form::route(const QString& part) const {
+    const auto found = definition_.routes.constFind(part);
+    if (found == definition_.routes.constEnd())
+        missingEntry("route", part);
+    return *found;
+}
+
+QString Form::constantText(const QString& textName) const {
+    const auto found = definition_.texts.constFind(textName);
+    if (found == definition_.texts.constEnd())
+        missingEntry("text", textName);
+    return *found;
+}
+
 void Form::setControlFactory(ControlKind kind, ControlFactory factory) {
     controlFactories()[kind] = std::move(factory);
 }

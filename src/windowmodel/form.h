@@ -33,6 +33,12 @@ public:
         return found;
     }
 
+    // The window that the definition gives a part of the handlers ("test"), and a
+    // constant text of the definition by its name; like a control, one that the definition
+    // lacks is a fault of the program.
+    QString route(const QString& part) const;
+    QString constantText(const QString& name) const;
+
     // The window as the desktop shows it: the sub-window frame of an MDI child, this
     // widget for a top-level window.
     QWidget* windowWidget() const;
@@ -57,6 +63,7 @@ protected:
 private:
     friend class WindowManager;
     [[noreturn]] void missingControl(const QString& objectName, const char* kind) const;
+    [[noreturn]] void missingEntry(const char* what, const QString& name) const;
     void build(const WindowDefinition& definition);
     QWidget* createControl(const ControlDefinition& control, QHash<QString, QWidget*>& made);
 

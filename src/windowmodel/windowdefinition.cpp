@@ -132,6 +132,15 @@ QJsonObject objectValue(const QJsonValue& value, const QString& where, const cha
     return value.toObject();
 }
 
+// An object whose every value is a text, by name.
+QMap<QString, QString> textMap(const QJsonValue& value, const QString& where, const char* what) {
+    const QJsonObject object = objectValue(value, where, what);
+    QMap<QString, QString> texts;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        read(it.value(), where + "." + it.key(), texts[it.key()]);
+    return texts;
+}
+
 template <typename Enum>
 Enum enumValue(const QJsonValue& value, const QList<std::pair<const char*, Enum>>& names,
                const QString& where) {
@@ -153,9 +162,12 @@ Field<Target> enumField(const char* key, Enum Target::*member,
 
 void read(const QJsonValue& value, const QString& where, FontSetting& target) {
     static const QList<Field<FontSetting>> fields = {
-        field("face", &FontSetting::face),       field("size", &FontSetting::points),
-        field("bold", &FontSetting::bold),       field("italic", &FontSetting::italic),
-        field("charset", &FontSetting::charset),
+        field("face", &FontSetting::face),
+        field("size", &FontSetting::points),
+        field("bold", &FontSetting::bold),
+        field("italic", &FontSetting::italic),
+        // Qt's fonts are Unicode: there is no character set to choose.
+        ignored<FontSetting, int>("charset"),
     };
     target = FontSetting();
     readFields(target, objectValue(value, where, "a font"), fields, where);
@@ -300,7 +312,8 @@ WindowDefinition windowValue(const QJsonObject& object, const QString& textRoot)
                    {"fixedDialog", BorderStyle::FixedDialog},
                    {"fixedToolWindow", BorderStyle::FixedToolWindow}}),
         field("minMaxButtons", &WindowDefinition::minMaxButtons),
-        field("showInTaskbar", &WindowDefinition::showInTaskbar),
+        // Only MDI children leave it off, and they are never on the taskbar.
+        ignored<WindowDefinition, bool>("showInTaskbar"),
         enumField("startPosition", &WindowDefinition::startPosition,
                   {{"manual", StartPosition::Manual},
                    {"centerScreen", StartPosition::CenterScreen},
@@ -314,6 +327,20 @@ WindowDefinition windowValue(const QJsonObject& object, const QString& textRoot)
         field("loadShows", &WindowDefinition::loadShows),
         {"controls", [&](auto&, const QJsonValue& v, auto&) { controls = v.toArray(); }},
         {"menu", [&](auto&, const QJsonValue& v, auto&) { menu = v.toArray(); }},
+        {"texts", [](WindowDefinition& target, const QJsonValue& texts,
+                     const QString& path) { target.texts = textMap(texts, path, "a texts"); }},
+        {"routes", [](WindowDefinition& target, const QJsonValue& routes,
+                      const QString& path) { target.routes = textMap(routes, path, "a routes"); }},
+        enumField("language", &WindowDefinition::language,
+                  {{"russian", MessageLanguage::Russian}, {"english", MessageLanguage::English}}),
+        field("startsProgram", &WindowDefinition::startsProgram),
+        {"programIcon",
+         [](WindowDefinition& target, const QJsonValue& picture, const QString& here) {
+             read(picture, here, target.programIcon);
+             if (!QFile::exists(embeddedPicturePath(target.programIcon)))
+                 reject(
+                     QStringLiteral("%1: picture \"%2\" is missing").arg(here, target.programIcon));
+         }},
         {"tables",
          [](WindowDefinition& target, const QJsonValue& tables, const QString& path) {
              const QJsonObject object = objectValue(tables, path, "a tables");
@@ -328,6 +355,8 @@ WindowDefinition windowValue(const QJsonObject& object, const QString& textRoot)
     readFields(window, object, fields, where);
     if (!object.contains("client"))
         reject(where + ".client: 4 whole numbers of twips are expected");
+    if (!window.programIcon.isEmpty() && !window.startsProgram)
+        reject(where + ".programIcon: only the window that starts the program has one");
 
     QSet<QString> names;
     int position = 0;
@@ -444,6 +473,7 @@ QStringList definedWindowNames() {
 
 QStringList WindowDefinition::namedWindows() const {
     QStringList names = loadShows;
+    names << routes.values();
     for (const ControlDefinition& c : controls)
         names << c.hides << c.shows;
     for (const MenuItemDefinition& title : menu) {
@@ -457,15 +487,23 @@ QStringList WindowDefinition::namedWindows() const {
 }
 
 std::optional<WindowKind> definedWindowKind(const QString& windowName) {
+    const std::optional<DefinitionOutline> outline = definitionOutline(windowName);
+    return outline ? std::optional(outline->kind) : std::nullopt;
+}
+
+std::optional<DefinitionOutline> definitionOutline(const QString& windowName) {
     QFile file(DefinitionRoot + windowName + QStringLiteral(".json"));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString kind = QJsonDocument::fromJson(file.readAll()).object()["kind"].toString();
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    DefinitionOutline outline;
+    const QString kind = object["kind"].toString();
     if (kind == QLatin1String("mdiFrame"))
-        return WindowKind::MdiFrame;
-    if (kind == QLatin1String("mdiChild"))
-        return WindowKind::MdiChild;
-    return WindowKind::TopLevel;
+        outline.kind = WindowKind::MdiFrame;
+    else if (kind == QLatin1String("mdiChild"))
+        outline.kind = WindowKind::MdiChild;
+    outline.startsProgram = object["startsProgram"].toBool();
+    return outline;
 }
 
 QString embeddedPicturePath(const QString& pictureName) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowmodel/messages.h"
+
 #include <QColor>
 #include <QJsonArray>
 #include <QList>
@@ -51,7 +53,6 @@ struct FontSetting {
     double points = 8.25;
     bool bold = false;
     bool italic = false;
-    int charset = 204;
 };
 
 struct ControlDefinition {
@@ -94,9 +95,8 @@ struct WindowDefinition {
     QString caption;
     BorderStyle border = BorderStyle::Sizable;
     bool minMaxButtons = true;
-    bool showInTaskbar = true;
     StartPosition startPosition = StartPosition::Manual;
-    bool maximized = false;
+    bool maximized = false;                       // shown filling the screen or the main window
     int left = 0, top = 0, width = 0, height = 0; // the client area, in twips
     ColourSetting backColour = ColourSetting::ofSystem(SystemColour::ButtonFace);
     FontSetting font;
@@ -106,9 +106,21 @@ struct WindowDefinition {
     QStringList loadShows;
     // Constant tables that the window's handlers read, by name; each row is a JSON value.
     QMap<QString, QJsonArray> tables;
+    // Constant texts that the window's handlers use, by name (a file that it reads).
+    QMap<QString, QString> texts;
+    // The windows that the window's handlers show, by the part each plays for them: the
+    // class names the part ("test"), the definition the window ("Form19").
+    QMap<QString, QString> routes;
+    // The language of the window, in which its messages are worded.
+    MessageLanguage language = MessageLanguage::Russian;
+    // The program starts by showing this window (one definition says so), and its
+    // programIcon, an embedded picture, stands for the program on title bars and the
+    // taskbar.
+    bool startsProgram = false;
+    QString programIcon;
 
     const ControlDefinition* control(const QString& objectName) const;
-    // Every window that a button, picture box, menu command or the Load names.
+    // Every window that a button, picture box, menu command, the Load or a route names.
     QStringList namedWindows() const;
 };
 
@@ -124,8 +136,14 @@ std::optional<WindowDefinition> loadWindowDefinition(const QString& windowName, 
 // The names of every embedded definition.
 QStringList definedWindowNames();
 
-// The kind a definition stores, read without building the definition (the registry looks
-// for the MDI frame this way); none for a name without a definition.
+// What the registry needs of a definition before any window is built, read without
+// building the definition: its kind (the registry looks for the MDI frame this way) and
+// whether the program starts with it. None for a name without a definition.
+struct DefinitionOutline {
+    WindowKind kind = WindowKind::TopLevel;
+    bool startsProgram = false;
+};
+std::optional<DefinitionOutline> definitionOutline(const QString& windowName);
 std::optional<WindowKind> definedWindowKind(const QString& windowName);
 
 // Where embedded pictures live.

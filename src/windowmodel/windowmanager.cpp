@@ -40,8 +40,11 @@ WindowManager::WindowManager() {
     quitHandler_ = [] { QCoreApplication::quit(); };
     for (const QString& name : definedWindowNames()) {
         known_.insert(name);
-        if (definedWindowKind(name) == WindowKind::MdiFrame)
+        const std::optional<DefinitionOutline> outline = definitionOutline(name);
+        if (outline && outline->kind == WindowKind::MdiFrame)
             frameName_ = name;
+        if (outline && outline->startsProgram)
+            startingWindow_ = name;
     }
     connect(&ProblemReporter::instance(), &ProblemReporter::windowClosed, this,
             &WindowManager::checkForQuit);
@@ -93,7 +96,7 @@ void WindowManager::setVisible(const QString& name, bool visible) {
 
     if (name == frameName_) {
         if (ensureMdiFrame())
-            frame_->showMaximized();
+            showFrame();
         return;
     }
     QString error;
@@ -125,7 +128,7 @@ void WindowManager::setVisible(const QString& name, bool visible) {
         form->disconnect(this);
         form->deleteLater();
         if (frameIsNew && frame_)
-            frame_->showMaximized();
+            showFrame();
         return;
     }
     runLoadShows(*definition);
@@ -201,8 +204,11 @@ void WindowManager::display(Form* form, bool frameIsNew) {
         const QPoint offset = form->pos();
         frame->move(qMax(0, inside.x() - offset.x()), qMax(0, inside.y() - offset.y()));
         if (frameIsNew)
-            frame_->showMaximized();
-        frame->show();
+            showFrame();
+        if (definition.maximized)
+            frame->showMaximized();
+        else
+            frame->show();
         frame_->mdiArea()->setActiveSubWindow(frame);
         frame_->raise();
         frame_->activateWindow();
@@ -217,7 +223,10 @@ void WindowManager::display(Form* form, bool frameIsNew) {
             form->winId();
             form->windowHandle()->setTitle(QStringLiteral(" "));
         }
-        form->show();
+        if (definition.maximized)
+            form->showMaximized();
+        else
+            form->show();
         form->raise();
         form->activateWindow();
     }
@@ -241,6 +250,13 @@ void WindowManager::placeTopLevel(Form* form) {
     case StartPosition::WindowsDefault:
         break; // the window manager chooses
     }
+}
+
+void WindowManager::showFrame() {
+    if (frame_->definition().maximized)
+        frame_->showMaximized();
+    else
+        frame_->show();
 }
 
 void WindowManager::checkForQuit() {

@@ -36,6 +36,8 @@ public:
     QStringList windowsWithBehaviour() const { return factories_.keys(); }
     // Whether the window can be shown: it has a definition.
     bool isKnown(const QString& name) const { return known_.contains(name); }
+    // The window the program shows first, as its definition says.
+    QString startingWindow() const { return startingWindow_; }
 
     // The `Visible` of a window: the only way one window acts on another.
     void setVisible(const QString& name, bool visible);
@@ -69,11 +71,13 @@ private:
     void attachNavigation(Form* form);
     void display(Form* form, bool frameIsNew);
     void placeTopLevel(Form* form);
+    void showFrame();
     void checkForQuit();
     void fail(const QString& message);
 
     QSet<QString> known_;
     QString frameName_;
+    QString startingWindow_;
     QHash<QString, Factory> factories_;
     QHash<QString, QPointer<Form>> forms_;
     QPointer<MdiFrame> frame_;

@@ -28,6 +28,12 @@ void checkReading(const QByteArray& bytes, rtk::QuestionTables& tables) {
         require(tables == before, "a failed reading leaves the tables as they were");
         require(english.contains(QStringLiteral("\"fuzz.txt\"")), "the message names the file");
         require(russian.contains(QStringLiteral("«fuzz.txt»")), "the message names the file");
+        // It quotes a few characters of an item, whatever its length, and no control code.
+        for (const QString& message : {english, russian}) {
+            require(message.size() < 600, "the message is short");
+            for (const QChar c : message)
+                require(c.category() != QChar::Other_Control, "the message shows no control code");
+        }
         return;
     }
     require(english.isEmpty() && russian.isEmpty(), "a good reading has no message");
