@@ -24,9 +24,9 @@ QFont qtFont(const FontSetting& font);
 // out for faces whose baseline lies about 0.9 em below a line's top and whose lines step
 // about 1.15 em; PT Sans would put its baseline 1.02 em down and step 1.29 em, which runs
 // the texts past their labels. So the lines keep the design's places whichever face draws
-// the letters; at a step of 1.13 em every text of the pages fits its label.
+// the letters; at a step of 1.14 em every text of the pages fits its label.
 constexpr qreal DesignBaseline = 0.905;
-constexpr qreal DesignPitch = 1.13;
+constexpr qreal DesignPitch = 1.14;
 struct LineMetrics {
     qreal firstBaseline = 0;
     qreal pitch = 0;
