@@ -7,6 +7,7 @@
 #include "windowmodel/controls.h"
 #include "windowmodel/twips.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -61,6 +62,38 @@ int lettersIn(const QImage& mask, const QRect& area, QPoint* first = nullptr) {
                     *first = QPoint(x, y);
             }
     return count;
+}
+
+// The letter pixels of `text` drawn in `font` unwrapped, a line for each paragraph, by
+// Qt's own text drawing: what a caption shows when it is shown whole.
+int inkOf(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QStringList paragraphs = QString(text).replace("\r\n", "\n").split('\n');
+    int width = 1;
+    for (const QString& paragraph : paragraphs)
+        width = qMax(width, metrics.horizontalAdvance(paragraph) + 2 * metrics.height());
+    QImage image(width, metrics.height() * 2, QImage::Format_RGB32);
+    int ink = 0;
+    for (const QString& paragraph : paragraphs) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(metrics.height(), metrics.ascent() + 1), paragraph);
+        painter.end();
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                ink += line[x] != 0xffffffff;
+        }
+    }
+    return ink;
+}
+
+// Whether `drawn` letter pixels are about as many as `ink`, no line or word left out: the
+// letters' edges shade a few pixels more or less where they stand between pixels.
+bool showsWhole(int drawn, int ink) {
+    return qAbs(drawn - ink) <= ink / 50 + 25;
 }
 
 QRect pixelRect(const ControlDefinition& control) {
@@ -134,6 +167,13 @@ private slots:
                                   .arg(name)
                                   .arg(at.x())
                                   .arg(at.y()));
+            const int ink = inkOf(control.caption, label->font());
+            if (!cutByWindow && !CutOnPurpose.contains(window + '/' + name) &&
+                !showsWhole(lettersIn(tall, tall.rect()), ink))
+                faults.append(QStringLiteral("%1 draws %2 letter pixels of its text's %3")
+                                  .arg(name)
+                                  .arg(lettersIn(tall, tall.rect()))
+                                  .arg(ink));
             if (tall.copy(own.rect()) != own)
                 faults.append(name + " draws other letters at its own size than taller");
 
@@ -159,8 +199,8 @@ private slots:
     }
 
     // Each button's caption, wrapped or not, lies inside the button's frame, whole: its
-    // letters leave the frame free, and drawn in a taller button the caption is no taller
-    // than the inside of its own.
+    // letters leave the frame free, and drawn in a taller button the caption shows no more
+    // letters and is no taller than the inside of its own.
     void buttonCaptionsStayInside_data() { addWindowRows(ControlKind::CommandButton); }
     void buttonCaptionsStayInside() {
         QFETCH(QString, window);
@@ -193,6 +233,13 @@ private slots:
                     top = qMin(top, y);
                     bottom = y;
                 }
+            if (const int ink = inkOf(control.caption, button->font()); !showsWhole(all, ink))
+                faults.append(QStringLiteral("%1 draws %2 letter pixels of its caption's %3")
+                                  .arg(name)
+                                  .arg(all)
+                                  .arg(ink));
+            if (lettersIn(tall, tall.rect()) != all)
+                faults.append(name + " shows more of its caption in a taller button");
             if (bottom - top + 1 > inside.height())
                 faults.append(QStringLiteral("%1's caption is %2 pixels tall, its inside %3")
                                   .arg(name)
