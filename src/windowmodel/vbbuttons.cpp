@@ -12,6 +12,7 @@
 namespace rtk {
 
 namespace {
+// A caption's lines wrap inside the button's two-pixel frame, a pixel clear of it.
 constexpr int CaptionMargin = 3;
 } // namespace
 
@@ -31,7 +32,6 @@ void CommandButton::paintEvent(QPaintEvent*) {
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     // The caption is drawn as stored (no mnemonic underline, an ampersand shown as it is),
     // its lines as a label steps them, the block of lines centred in the button.
-    // Lines wrap inside the two-pixel frame, with a pixel to spare on either side.
     const QRect lineRect = rect().adjusted(CaptionMargin, 0, -CaptionMargin, 0) & textRect;
     const int lines = layoutText(text(), font(), lineRect.width(), Qt::AlignHCenter, INT_MAX,
                                  [](const QTextLine&, int, const QString&) {});
