@@ -1,10 +1,11 @@
 // Every topic page, taken from the definitions: the pages that the main window's menu
 // and the English start page open, each opened the way a pupil opens it, checked against
-// its own definition; the English pages' way back; and rendering rules that a wrong
-// builder would break.
+// its own definition; the English pages' way back, from a list of its own; and rendering rules that
+// a wrong builder would break.
 
 #include "testsupport.h"
 #include "windowmodel/controls.h"
+#include "windowmodel/fonts.h"
 #include "windowmodel/mdiframe.h"
 #include "windowmodel/twips.h"
 
@@ -125,31 +126,37 @@ private slots:
     // box leaves the start page hidden.
     void backReturnsToTheStartPage_data() {
         QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("back");
-        const auto found = pages();
-        for (auto it = found.begin(); it != found.end(); ++it) {
-            const auto definition = loadWindowDefinition(it.key(), nullptr);
-            for (const ControlDefinition& control : definition->controls)
-                if (control.shows == QStringList{StartPage})
-                    QTest::newRow(qPrintable(it.key())) << it.key() << control.objectName();
-        }
+        QTest::addColumn<QString>("opener"); // the start page's button that opens it
+        QTest::addColumn<QString>("caption");
+        // Every English topic page has its Back button Command1.
+        const QList<std::array<const char*, 3>> rows = {
+            {"Form25", "Command1", "Back"},  {"Form26", "Command2", "Back"},
+            {"Form27", "Command3", "Back"},  {"Form28", "Command4", "Back"},
+            {"Form29", "Command5", "Back"},  {"Form30", "Command6", "Back"},
+            {"Form31", "Command7", "Back"},  {"Form32", "Command8", "back"},
+            {"Form33", "Command9", "Back"},  {"Form37", "Command11", "Back"},
+            {"Form38", "Command10", "Back"}, {"Form49", "Command13", "Back"},
+        };
+        for (const auto& [page, opener, caption] : rows)
+            QTest::newRow(page) << QString(page) << QString(opener) << QString(caption);
     }
     void backReturnsToTheStartPage() {
         QFETCH(QString, page);
-        QFETCH(QString, back);
-        const Opener opener = pages().value(page);
-        QVERIFY(!opener.button.isEmpty());
-        open(page, opener);
+        QFETCH(QString, opener);
+        QFETCH(QString, caption);
+        const Opener byButton{QString(), opener};
+        open(page, byButton);
         QVERIFY(!windows().isShown(StartPage));
-        auto* button = test::controlOf<QPushButton>(page, back);
-        QCOMPARE(button->objectName(), QString("Command1"));
+        auto* button = test::controlOf<QPushButton>(page, "Command1");
+        QVERIFY2(button, qPrintable(page + " has no Back button"));
+        QCOMPARE(button->text(), caption);
         test::click(button);
         QVERIFY(!windows().isShown(page));
         QVERIFY(windows().exists(page));
         QVERIFY(windows().isShown(StartPage));
 
         // Opened again and closed by its close box: the start page stays hidden.
-        open(page, opener);
+        open(page, byButton);
         QVERIFY(windows().window(page)->close());
         QTRY_VERIFY(!windows().exists(page));
         QVERIFY(!windows().isShown(StartPage));
@@ -258,7 +265,7 @@ private slots:
         const QStringList lines = legend->wrappedLines();
         QCOMPARE(lines.size(), 36);
         QVERIFY(lines.last().startsWith("II "));
-        QVERIFY(lines.size() * QFontMetrics(legend->font()).lineSpacing() <= legend->height());
+        QVERIFY(lineMetrics(legend->font()).height(int(lines.size())) <= legend->height());
     }
 
     // Closing the main window takes its pages with it; the desktop pages stay.

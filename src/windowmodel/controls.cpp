@@ -1,5 +1,6 @@
 #include "windowmodel/controls.h"
 
+#include "windowmodel/fonts.h"
 #include "windowmodel/problemreporter.h"
 #include "windowmodel/twips.h"
 
@@ -10,44 +11,6 @@
 #include <QTextLayout>
 
 namespace rtk {
-
-namespace {
-
-// Lays out one caption the way a label wraps it; calls `draw` for each line that starts
-// above `maxHeight`.
-template <typename Draw>
-void layoutCaption(const QString& caption, const QFont& font, int width, int maxHeight, Draw draw) {
-    const QFontMetricsF metrics(font);
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::WordWrap);
-    option.setTabStopDistance(8 * metrics.averageCharWidth());
-    const qreal lineHeight = metrics.height();
-    qreal y = 0;
-    QString text = caption;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    for (const QString& paragraph : text.split('\n')) {
-        if (y >= maxHeight)
-            return;
-        if (paragraph.isEmpty()) {
-            y += lineHeight;
-            continue;
-        }
-        QTextLayout layout(paragraph, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, 0));
-            if (y >= maxHeight)
-                break;
-            draw(layout, line, y, paragraph.mid(line.textStart(), line.textLength()));
-            y += lineHeight;
-        }
-        layout.endLayout();
-    }
-}
-
-} // namespace
 
 TextLabel::TextLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -72,10 +35,8 @@ void TextLabel::setTextColour(const QColor& colour) {
 
 QStringList TextLabel::wrappedLines() const {
     QStringList lines;
-    layoutCaption(text(), font(), width(), height(),
-                  [&](QTextLayout&, const QTextLine&, qreal, const QString& lineText) {
-                      lines.append(lineText);
-                  });
+    layoutText(text(), font(), width(), Qt::AlignLeft, height(),
+               [&](const QTextLine&, int, const QString& lineText) { lines.append(lineText); });
     return lines;
 }
 
@@ -85,10 +46,10 @@ void TextLabel::paintEvent(QPaintEvent*) {
     if (!transparent_)
         painter.fillRect(rect(), background_);
     painter.setPen(foreground_);
-    layoutCaption(text(), font(), width(), height(),
-                  [&](QTextLayout&, const QTextLine& line, qreal y, const QString&) {
-                      line.draw(&painter, QPointF(0, y));
-                  });
+    layoutText(text(), font(), width(), Qt::AlignLeft, height(),
+               [&](const QTextLine& line, int baseline, const QString&) {
+                   line.draw(&painter, QPointF(0, baseline - line.ascent()));
+               });
 }
 
 PictureSurface::PictureSurface(QWidget* parent) : QWidget(parent) {

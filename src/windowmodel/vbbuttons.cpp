@@ -1,10 +1,20 @@
 #include "windowmodel/vbbuttons.h"
 
+#include "windowmodel/fonts.h"
+
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextLayout>
+
+#include <climits>
 
 namespace rtk {
+
+namespace {
+// A caption's lines wrap inside the button's two-pixel frame, a pixel clear of it.
+constexpr int CaptionMargin = 3;
+} // namespace
 
 CommandButton::CommandButton(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(true); // Enter presses the button that has the focus, as on the desktop
@@ -20,8 +30,16 @@ void CommandButton::paintEvent(QPaintEvent*) {
     const QRect textRect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    // The caption is drawn as stored: no mnemonic underline, an ampersand shown as it is.
-    painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text());
+    // The caption is drawn as stored (no mnemonic underline, an ampersand shown as it is),
+    // its lines as a label steps them, the block of lines centred in the button.
+    const QRect lineRect = rect().adjusted(CaptionMargin, 0, -CaptionMargin, 0) & textRect;
+    const int lines = layoutText(text(), font(), lineRect.width(), Qt::AlignHCenter, INT_MAX,
+                                 [](const QTextLine&, int, const QString&) {});
+    const int top = textRect.top() + (textRect.height() - lineMetrics(font()).height(lines)) / 2;
+    layoutText(text(), font(), lineRect.width(), Qt::AlignHCenter, INT_MAX,
+               [&](const QTextLine& line, int baseline, const QString&) {
+                   line.draw(&painter, QPointF(lineRect.left(), top + baseline - line.ascent()));
+               });
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
