@@ -5,6 +5,7 @@
 
 #include "pages/mediacontrol.h"
 #include "pages/pagecontrols.h"
+#include "pages/playerplugin.h"
 #include "testsupport.h"
 #include "windowmodel/controls.h"
 #include "windowmodel/twips.h"
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QPluginLoader>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -53,6 +56,30 @@ private:
 };
 
 // A PCM WAV file of silence: 8 kHz, 16-bit mono.
+// Sound libraries that only the player plugin may bring into the process.
+QStringList mappedSoundLibraries() {
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/maps");
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString library =
+            QFileInfo(QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1))).fileName();
+        if ((library.startsWith("libQt6Multimedia") || library.startsWith("libgst") ||
+             library.startsWith("libpulse")) &&
+            !found.contains(library))
+            found << library;
+    }
+    return found;
+}
+
+// The number of recordings that the player plugin's backend holds open.
+int heldRecordings() {
+    QPluginLoader plugin(QStringLiteral(RTK_RUNTIME_DIR "/") + soundPluginFileName());
+    QObject* root = plugin.instance();
+    return root ? root->property("heldRecordings").toInt() : -1;
+}
+
 QByteArray silentWave(int milliseconds) {
     const quint32 dataBytes = quint32(8000 * 2 * milliseconds / 1000);
     QByteArray bytes;
@@ -90,6 +117,15 @@ private slots:
         endTest();
         registerPageControls();
         RecordingPlayer::log().clear();
+    }
+
+    // First: the page has not been created yet in this process.
+    void theSoundStackComesOnlyWithThePage() {
+        QVERIFY(windows().isShown("Form1"));
+        QCOMPARE(mappedSoundLibraries(), QStringList());
+        openPage();
+        const QStringList mapped = mappedSoundLibraries();
+        QVERIFY2(mapped.filter(QRegularExpression("^libQt6Multimedia\\.so")).size() == 1, qPrintable(mapped.join(' ')));
     }
 
     void pageShowsItsTextAndItsPlayer() {
@@ -136,15 +172,15 @@ private slots:
         QFETCH(bool, closeMainWindow);
         QPointer<MediaControl> player = openPage();
         QTRY_VERIFY(player->position() > 1000);
-        QPointer<QMediaPlayer> backend = player->findChild<QMediaPlayer*>();
-        QVERIFY(backend);
+        QCOMPARE(heldRecordings(), 1);
         if (closeMainWindow)
             windows().mdiFrame()->close();
         else
             windows().window("Form6")->close();
         // The player goes with its page, and the sound with the player.
         QTRY_VERIFY(!player);
-        QVERIFY(!backend);
+        // The backend lets go of the recording soon after, on its own thread.
+        QTRY_COMPARE(heldRecordings(), 0);
         QCOMPARE(mediaControlCount(), 0);
 
         if (closeMainWindow)
@@ -176,7 +212,11 @@ private slots:
         QTRY_VERIFY(player->position() > 300);
         test::click(playPause(player));
         QCOMPARE(player->mode(), MediaControl::Mode::Paused);
+        const qint64 clickedAt = player->position();
+        // The backend stops where the recording stands when the command reaches it.
+        QTest::qWait(200);
         const qint64 pausedAt = player->position();
+        QVERIFY(pausedAt - clickedAt < 200);
         QTest::qWait(300);
         QCOMPARE(player->position(), pausedAt);
         QVERIFY(stop(player)->isEnabled());
