@@ -56,6 +56,11 @@ private:
 };
 
 // A PCM WAV file of silence: 8 kHz, 16-bit mono.
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Sound libraries that only the player plugin may bring into the process.
 QStringList mappedSoundLibraries() {
     QFile maps("/proc/self/maps");
@@ -295,11 +300,22 @@ private slots:
         QTest::newRow("not a recording") << "text"
                                          << "не является звукозаписью";
         QTest::newRow("header only") << "header"
-                                     << "не является звукозаписью";
+                                     << "файл обрезан";
+        QTest::newRow("a JPEG renamed") << "jpeg"
+                                        << "не является звукозаписью";
+        QTest::newRow("cut to 100 bytes") << "cut to 100"
+                                          << "файл обрезан";
+        QTest::newRow("cut in half") << "cut in half"
+                                     << "файл обрезан";
+        // Whole, but in a coding that the backend does not know: it says so itself.
+        QTest::newRow("an unknown sound coding") << "unknown coding"
+                                                 << "не является звукозаписью";
     }
     void aBadRecordingIsToldOfOnceAndThePageWorks() {
         QFETCH(QString, damage);
         QFETCH(QString, cause);
+        const QByteArray recording = readFile(folder().filePath("gimn.wav"));
+        QVERIFY(recording.size() > 1000000);
         folder().remove("gimn.wav");
         const QByteArray path = QFile::encodeName(folder().filePath("gimn.wav"));
         if (damage == "folder")
@@ -310,6 +326,14 @@ private slots:
             folder().write("gimn.wav", "Гимн республики, слова и музыка.\n");
         else if (damage == "header")
             folder().write("gimn.wav", silentWave(1000).left(20));
+        else if (damage == "jpeg")
+            folder().write("gimn.wav", readFile(folder().filePath("21.jpg")));
+        else if (damage == "cut to 100")
+            folder().write("gimn.wav", recording.left(100));
+        else if (damage == "cut in half")
+            folder().write("gimn.wav", recording.left(recording.size() / 2));
+        else if (damage == "unknown coding")
+            folder().write("gimn.wav", silentWave(1000).replace(20, 2, "\x77\x77"));
 
         for (int creation = 1; creation <= 2; ++creation) {
             MediaControl* player = openPage();

@@ -1,6 +1,7 @@
 #include "pages/mediacontrol.h"
 
 #include "pages/playerplugin.h"
+#include "pages/wavefile.h"
 #include "windowmodel/messages.h"
 #include "windowmodel/problemreporter.h"
 
@@ -168,10 +169,16 @@ void MediaControl::open() {
         return;
     }
     const QString path = QDir::current().absoluteFilePath(fileName_);
-    // Looked at before the backend opens it: a named pipe would block it for good.
+    // Looked at before the backend opens it: a named pipe would block it for good, and the
+    // backend plays a file that is not sound, or is cut short, as silence without a word.
     if (const auto problem = inspectRunTimeFile(path)) {
         failed(fileProblemMessage(MessageLanguage::Russian, FileRole::Recording, fileName_,
                                   problem->problem, problem->detail));
+        return;
+    }
+    if (const auto problem = inspectWaveFile(path)) {
+        failed(
+            fileProblemMessage(MessageLanguage::Russian, FileRole::Recording, fileName_, *problem));
         return;
     }
     if (!player_) {
