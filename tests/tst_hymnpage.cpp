@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QPluginLoader>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -59,6 +61,11 @@ private:
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Sound libraries that only the player plugin may bring into the process.
@@ -130,7 +137,8 @@ private slots:
         QCOMPARE(mappedSoundLibraries(), QStringList());
         openPage();
         const QStringList mapped = mappedSoundLibraries();
-        QVERIFY2(mapped.filter(QRegularExpression("^libQt6Multimedia\\.so")).size() == 1, qPrintable(mapped.join(' ')));
+        QVERIFY2(mapped.filter(QRegularExpression("^libQt6Multimedia\\.so")).size() == 1,
+                 qPrintable(mapped.join(' ')));
     }
 
     void pageShowsItsTextAndItsPlayer() {
@@ -354,6 +362,57 @@ private slots:
             windows().window("Form6")->close();
             QTRY_VERIFY(!windows().exists("Form6"));
         }
+    }
+
+    void aMissingOrBrokenPlayerIsToldOfAndThePageWorks_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << "missing"
+                                 << "нет проигрывателя «rtkplayer.so» в папке программы";
+        QTest::newRow("not a library") << "text"
+                                       << "проигрыватель «rtkplayer.so» в папке программы";
+        QTest::newRow("cut short") << "cut"
+                                   << "проигрыватель «rtkplayer.so» в папке программы";
+    }
+    void aMissingOrBrokenPlayerIsToldOfAndThePageWorks() {
+        QFETCH(QString, damage);
+        QFETCH(QString, cause);
+        QTemporaryDir elsewhere;
+        const QString plugin = elsewhere.filePath("rtkplayer.so");
+        if (damage == "text")
+            QVERIFY(writeFile(plugin, "Проигрыватель гимна.\n"));
+        else if (damage == "cut") {
+            const QByteArray whole = readFile(RTK_RUNTIME_DIR "/rtkplayer.so");
+            // The ELF header whole, its segments cut off.
+            QVERIFY(whole.size() > 40000);
+            QVERIFY(writeFile(plugin, whole.left(16384)));
+        }
+        setSoundPluginFolder(elsewhere.path());
+        const auto back = qScopeGuard([] { setSoundPluginFolder(RTK_RUNTIME_DIR); });
+
+        MediaControl* player = openPage();
+        QVERIFY(windows().isShown("Form6"));
+        QVERIFY(windows().form("Form6")->require<TextLabel>("Label2")->text().size() > 700);
+        QTRY_COMPARE(test::reportedProblems().size(), 1);
+        const QString message = test::reportedProblems().last();
+        QVERIFY2(message.contains("«gimn.wav»") && message.contains(cause), qPrintable(message));
+        if (damage != "missing")
+            QVERIFY2(message.contains("повреждён"), qPrintable(message));
+        QVERIFY2(test::isWordedInRussian(message), qPrintable(message));
+        QCOMPARE(player->mode(), MediaControl::Mode::NotOpen);
+        QVERIFY(!playPause(player)->isEnabled());
+        QVERIFY(!stop(player)->isEnabled());
+        test::click(playPause(player));
+        QCOMPARE(player->mode(), MediaControl::Mode::NotOpen);
+        windows().window("Form6")->close();
+        QTRY_VERIFY(!windows().exists("Form6"));
+
+        // The plugin is looked for again at the next creation.
+        setSoundPluginFolder(RTK_RUNTIME_DIR);
+        player = openPage();
+        QCOMPARE(player->mode(), MediaControl::Mode::Playing);
+        QTRY_VERIFY(player->position() > 0);
+        QCOMPARE(test::reportedProblems().size(), 1);
     }
 
 private:
