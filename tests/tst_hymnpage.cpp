@@ -220,6 +220,30 @@ private slots:
         QVERIFY(test::reportedProblems().isEmpty());
     }
 
+    // The bar under the buttons, as drawn: its track fills from the left as the hymn plays,
+    // to the end with the recording's end, and shows nothing played while nothing can be.
+    void thePositionBarFillsAsTheHymnPlays() {
+        folder().write("gimn.wav", silentWave(2000));
+        MediaControl* player = openPage();
+        QWidget* bar = player->findChild<QWidget*>("progress");
+        QVERIFY(bar);
+        QCOMPARE(bar->y() + bar->height(), player->height()); // under the buttons
+        QVERIFY(bar->y() >= stop(player)->geometry().bottom());
+        QVERIFY(playedPart(bar) < 0.2);
+        QTRY_VERIFY(player->position() > 800);
+        const double halfway = playedPart(bar);
+        QVERIFY2(halfway > 0.25 && halfway < 0.75, qPrintable(QString::number(halfway)));
+        QTRY_COMPARE(player->mode(), MediaControl::Mode::Stopped);
+        QVERIFY2(playedPart(bar) > 0.7, qPrintable(QString::number(playedPart(bar))));
+
+        windows().window("Form6")->close();
+        QTRY_VERIFY(!windows().exists("Form6"));
+        folder().write("gimn.wav", "RIFF");
+        player = openPage();
+        QTRY_COMPARE(test::reportedProblems().size(), 1);
+        QCOMPARE(playedPart(player->findChild<QWidget*>("progress")), 0.0);
+    }
+
     void buttonsPauseStopAndPlay() {
         MediaControl* player = openPage();
         QTRY_VERIFY(player->position() > 300);
@@ -426,6 +450,16 @@ private:
         if (player && !QTest::qWaitFor([player] { return player->hasStarted(); }))
             qWarning("the player did not start");
         return player;
+    }
+    // The share of the bar's width drawn in the colour of what has been played, along its
+    // middle row.
+    static double playedPart(QWidget* bar) {
+        const QImage image = bar->grab().toImage();
+        const QRgb played = bar->palette().color(QPalette::Highlight).rgb();
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, image.height() / 2) == played ? 1 : 0;
+        return double(count) / image.width();
     }
     static QToolButton* playPause(MediaControl* player) {
         return player->findChild<QToolButton*>("playPause");

@@ -21,6 +21,9 @@ namespace {
 const QString WaveAudio = QStringLiteral("WaveAudio");
 constexpr int ProgressSteps = 1000;
 constexpr int ProgressHeight = 7;
+// The position bar's groove keeps this far from the control's sides; its mark is this wide.
+constexpr int Inset = 2;
+constexpr int MarkWidth = 3;
 constexpr int StartLatestMs = 250;
 
 QToolButton* makeButton(QWidget* parent, const QString& objectName) {
@@ -34,8 +37,9 @@ QToolButton* makeButton(QWidget* parent, const QString& objectName) {
 
 } // namespace
 
-// How far the recording has played: a sunken track under the buttons, filled from the
-// left as the recording plays; empty and grey while nothing can be played.
+// How far the recording has played, under the buttons: a thin groove that fills from the
+// left as the recording plays, with a mark where it stands; a pale groove alone while
+// nothing can be played.
 class PositionBar : public QWidget {
 public:
     explicit PositionBar(QWidget* parent) : QWidget(parent) {
@@ -54,17 +58,21 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QPalette& colours = palette();
-        painter.fillRect(rect(), colours.color(QPalette::Window));
-        // The track, inset from the control's edges so that it reads as no button.
-        const QRect track = rect().adjusted(2, 1, -2, -1);
-        painter.fillRect(track, colours.color(QPalette::Dark));
-        const QRect inside = track.adjusted(1, 1, -1, -1);
-        painter.fillRect(inside, isEnabled() ? colours.color(QPalette::Base)
-                                             : colours.color(QPalette::Window));
-        const int filled = int(qint64(inside.width()) * value_ / ProgressSteps);
-        if (filled > 0)
-            painter.fillRect(QRect(inside.topLeft(), QSize(filled, inside.height())),
-                             colours.color(QPalette::Highlight));
+        // Inset from the control's sides and thinner than a button's edge, so that it
+        // reads as no button.
+        const QRect groove = rect().adjusted(Inset, height() / 2 - 1, -Inset, -(height() / 2 - 1));
+        if (!isEnabled()) {
+            painter.fillRect(groove, colours.color(QPalette::Midlight));
+            return;
+        }
+        painter.fillRect(groove, colours.color(QPalette::Mid));
+        const int played = int(qint64(groove.width()) * value_ / ProgressSteps);
+        painter.fillRect(QRect(groove.topLeft(), QSize(played, groove.height())),
+                         colours.color(QPalette::Highlight));
+        const int mark = std::clamp(groove.left() + played - MarkWidth / 2, groove.left(),
+                                    groove.right() - MarkWidth + 1);
+        painter.fillRect(QRect(mark, 0, MarkWidth, height()),
+                         colours.color(QPalette::Highlight).darker(150));
     }
 
 private:
