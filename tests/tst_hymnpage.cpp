@@ -15,6 +15,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QPluginLoader>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -133,6 +134,15 @@ private slots:
 
     // First: the page has not been created yet in this process.
     void theSoundStackComesOnlyWithThePage() {
+        // The program itself links none of it,
+        QProcess ldd;
+        ldd.start("ldd", {RTK_RUNTIME_DIR "/rtk"});
+        QVERIFY(ldd.waitForFinished(10000));
+        const QString linked = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        QVERIFY2(linked.contains("libQt6Widgets"), qPrintable(linked));
+        for (const char* library : {"libQt6Multimedia", "libgst", "libpulse"})
+            QVERIFY2(!linked.contains(library), qPrintable(linked));
+        // and a process with the program's windows maps none of it until the page opens.
         QVERIFY(windows().isShown("Form1"));
         QCOMPARE(mappedSoundLibraries(), QStringList());
         openPage();
