@@ -141,6 +141,7 @@ private slots:
         QVERIFY(lines.contains("page exists: no"));
         const QStringList wait = lines.filter(QRegularExpression("^longest wait: "));
         QCOMPARE(wait.size(), 1);
+        qInfo("%s ms, the end %lld ms", qPrintable(wait[0]), ending);
         QVERIFY2(wait[0].section(' ', 2).toInt() < 100, qPrintable(wait[0]));
         // The end waits a moment for the backend's thread, no longer.
         QVERIFY2(ending < 2000, qPrintable(QString::number(ending)));
