@@ -403,6 +403,8 @@ private slots:
         QTest::addColumn<QString>("cause");
         QTest::newRow("missing") << "missing"
                                  << "нет проигрывателя «rtkplayer.so» в папке программы";
+        QTest::newRow("a folder") << "folder"
+                                  << "проигрыватель «rtkplayer.so» в папке программы";
         QTest::newRow("not a library") << "text"
                                        << "проигрыватель «rtkplayer.so» в папке программы";
         QTest::newRow("cut short") << "cut"
@@ -413,7 +415,9 @@ private slots:
         QFETCH(QString, cause);
         QTemporaryDir elsewhere;
         const QString plugin = elsewhere.filePath("rtkplayer.so");
-        if (damage == "text")
+        if (damage == "folder")
+            QVERIFY(QDir(elsewhere.path()).mkdir("rtkplayer.so"));
+        else if (damage == "text")
             QVERIFY(writeFile(plugin, "Проигрыватель гимна.\n"));
         else if (damage == "cut") {
             const QByteArray whole = readFile(RTK_RUNTIME_DIR "/rtkplayer.so");
@@ -430,8 +434,11 @@ private slots:
         QTRY_COMPARE(test::reportedProblems().size(), 1);
         const QString message = test::reportedProblems().last();
         QVERIFY2(message.contains("«gimn.wav»") && message.contains(cause), qPrintable(message));
-        if (damage != "missing")
-            QVERIFY2(message.contains("повреждён"), qPrintable(message));
+        if (damage == "folder")
+            QVERIFY2(message.contains("это папка, а не файл"), qPrintable(message));
+        else if (damage != "missing")
+            QVERIFY2(message.contains("повреждён или собран не для этой программы"),
+                     qPrintable(message));
         QVERIFY2(test::isWordedInRussian(message), qPrintable(message));
         QCOMPARE(player->mode(), MediaControl::Mode::NotOpen);
         QVERIFY(!playPause(player)->isEnabled());

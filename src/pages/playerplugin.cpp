@@ -39,19 +39,27 @@ SoundPlugin* soundPlugin(QString* cause) {
     if (SoundPlugin* plugin = loaded.value(path))
         return plugin;
 
-    if (const auto problem = inspectRunTimeFile(path);
-        problem && problem->problem == FileProblem::NotFound) {
-        *cause = QStringLiteral("нет проигрывателя «%1» в папке программы (%2)")
-                     .arg(soundPluginFileName(), shownFolder);
-        return nullptr;
-    }
-    const QString broken = QStringLiteral("проигрыватель «%1» в папке программы (%2) повреждён "
-                                          "или собран не для этой программы")
+    const QString player = QStringLiteral("проигрыватель «%1» в папке программы (%2)")
                                .arg(soundPluginFileName(), shownFolder);
-    if (inspectRunTimeFile(path)) {
-        *cause = broken;
+    if (const auto problem = inspectRunTimeFile(path)) {
+        switch (problem->problem) {
+        case FileProblem::NotFound:
+            *cause = QStringLiteral("нет проигрывателя «%1» в папке программы (%2)")
+                         .arg(soundPluginFileName(), shownFolder);
+            break;
+        case FileProblem::Folder:
+            *cause = player + QStringLiteral(" — это папка, а не файл");
+            break;
+        case FileProblem::NotReadable:
+            *cause = player + QStringLiteral(" — у программы нет права читать его");
+            break;
+        default:
+            *cause = player + QStringLiteral(" — это не обычный файл");
+            break;
+        }
         return nullptr;
     }
+    const QString broken = player + QStringLiteral(" повреждён или собран не для этой программы");
     auto* loader = new QPluginLoader(path);
     auto* plugin = qobject_cast<SoundPlugin*>(loader->instance());
     if (!plugin) {
