@@ -8,6 +8,7 @@
 
 #include "map/districtmapwindow.h"
 #include "map/mapquizwindow.h"
+#include "pages/playerplugin.h"
 #include "program/application.h"
 #include "shell/splashwindow.h"
 #include "windowmodel/controls.h"
@@ -263,6 +264,8 @@ int runBenchmark(int argc, char** argv) {
 
     QApplication app(argc, argv);
     rtk::prepareApplication();
+    // Run in the ready-to-run folder, which holds the player plugin.
+    rtk::setSoundPluginFolder(QDir::currentPath());
     rtk::WindowManager::instance().setQuitHandler([] {});
     std::printf("## Opening each window (first showing, from its menu command or button to "
                 "its first paint)\n\n");

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "pages/playerplugin.h"
 #include "program/application.h"
 #include "windowmodel/controls.h"
 #include "windowmodel/problemreporter.h"
@@ -34,6 +35,8 @@ void prepareProgram() {
         return;
     prepared = true;
     prepareApplication();
+    // The plugin stays in the ready-to-run folder: tests work in copies of its files.
+    setSoundPluginFolder(QStringLiteral(RTK_RUNTIME_DIR));
     collectProblems();
     WindowManager::instance().setQuitHandler([] { ++quitCount; });
 }

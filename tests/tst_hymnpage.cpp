@@ -5,6 +5,7 @@
 
 #include "pages/mediacontrol.h"
 #include "pages/pagecontrols.h"
+#include "pages/playerplugin.h"
 #include "testsupport.h"
 #include "windowmodel/controls.h"
 #include "windowmodel/twips.h"
@@ -13,7 +14,12 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QPluginLoader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -53,6 +59,40 @@ private:
 };
 
 // A PCM WAV file of silence: 8 kHz, 16-bit mono.
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Sound libraries that only the player plugin may bring into the process.
+QStringList mappedSoundLibraries() {
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/maps");
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString library =
+            QFileInfo(QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1))).fileName();
+        if ((library.startsWith("libQt6Multimedia") || library.startsWith("libgst") ||
+             library.startsWith("libpulse")) &&
+            !found.contains(library))
+            found << library;
+    }
+    return found;
+}
+
+// The number of recordings that the player plugin's backend holds open.
+int heldRecordings() {
+    QPluginLoader plugin(QStringLiteral(RTK_RUNTIME_DIR "/") + soundPluginFileName());
+    QObject* root = plugin.instance();
+    return root ? root->property("heldRecordings").toInt() : -1;
+}
+
 QByteArray silentWave(int milliseconds) {
     const quint32 dataBytes = quint32(8000 * 2 * milliseconds / 1000);
     QByteArray bytes;
@@ -90,6 +130,25 @@ private slots:
         endTest();
         registerPageControls();
         RecordingPlayer::log().clear();
+    }
+
+    // First: the page has not been created yet in this process.
+    void theSoundStackComesOnlyWithThePage() {
+        // The program itself links none of it,
+        QProcess ldd;
+        ldd.start("ldd", {RTK_RUNTIME_DIR "/rtk"});
+        QVERIFY(ldd.waitForFinished(10000));
+        const QString linked = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        QVERIFY2(linked.contains("libQt6Widgets"), qPrintable(linked));
+        for (const char* library : {"libQt6Multimedia", "libgst", "libpulse"})
+            QVERIFY2(!linked.contains(library), qPrintable(linked));
+        // and a process with the program's windows maps none of it until the page opens.
+        QVERIFY(windows().isShown("Form1"));
+        QCOMPARE(mappedSoundLibraries(), QStringList());
+        openPage();
+        const QStringList mapped = mappedSoundLibraries();
+        QVERIFY2(mapped.filter(QRegularExpression("^libQt6Multimedia\\.so")).size() == 1,
+                 qPrintable(mapped.join(' ')));
     }
 
     void pageShowsItsTextAndItsPlayer() {
@@ -136,15 +195,15 @@ private slots:
         QFETCH(bool, closeMainWindow);
         QPointer<MediaControl> player = openPage();
         QTRY_VERIFY(player->position() > 1000);
-        QPointer<QMediaPlayer> backend = player->findChild<QMediaPlayer*>();
-        QVERIFY(backend);
+        QCOMPARE(heldRecordings(), 1);
         if (closeMainWindow)
             windows().mdiFrame()->close();
         else
             windows().window("Form6")->close();
         // The player goes with its page, and the sound with the player.
         QTRY_VERIFY(!player);
-        QVERIFY(!backend);
+        // The backend lets go of the recording soon after, on its own thread.
+        QTRY_COMPARE(heldRecordings(), 0);
         QCOMPARE(mediaControlCount(), 0);
 
         if (closeMainWindow)
@@ -171,12 +230,40 @@ private slots:
         QVERIFY(test::reportedProblems().isEmpty());
     }
 
+    // The bar under the buttons, as drawn: its track fills from the left as the hymn plays,
+    // to the end with the recording's end, and shows nothing played while nothing can be.
+    void thePositionBarFillsAsTheHymnPlays() {
+        folder().write("gimn.wav", silentWave(2000));
+        MediaControl* player = openPage();
+        QWidget* bar = player->findChild<QWidget*>("progress");
+        QVERIFY(bar);
+        QCOMPARE(bar->y() + bar->height(), player->height()); // under the buttons
+        QVERIFY(bar->y() >= stop(player)->geometry().bottom());
+        QVERIFY(playedPart(bar) < 0.2);
+        QTRY_VERIFY(player->position() > 800);
+        const double halfway = playedPart(bar);
+        QVERIFY2(halfway > 0.25 && halfway < 0.75, qPrintable(QString::number(halfway)));
+        QTRY_COMPARE(player->mode(), MediaControl::Mode::Stopped);
+        QVERIFY2(playedPart(bar) > 0.7, qPrintable(QString::number(playedPart(bar))));
+
+        windows().window("Form6")->close();
+        QTRY_VERIFY(!windows().exists("Form6"));
+        folder().write("gimn.wav", "RIFF");
+        player = openPage();
+        QTRY_COMPARE(test::reportedProblems().size(), 1);
+        QCOMPARE(playedPart(player->findChild<QWidget*>("progress")), 0.0);
+    }
+
     void buttonsPauseStopAndPlay() {
         MediaControl* player = openPage();
         QTRY_VERIFY(player->position() > 300);
         test::click(playPause(player));
         QCOMPARE(player->mode(), MediaControl::Mode::Paused);
+        const qint64 clickedAt = player->position();
+        // The backend stops where the recording stands when the command reaches it.
+        QTest::qWait(200);
         const qint64 pausedAt = player->position();
+        QVERIFY(pausedAt - clickedAt < 200);
         QTest::qWait(300);
         QCOMPARE(player->position(), pausedAt);
         QVERIFY(stop(player)->isEnabled());
@@ -255,11 +342,22 @@ private slots:
         QTest::newRow("not a recording") << "text"
                                          << "не является звукозаписью";
         QTest::newRow("header only") << "header"
-                                     << "не является звукозаписью";
+                                     << "файл обрезан";
+        QTest::newRow("a JPEG renamed") << "jpeg"
+                                        << "не является звукозаписью";
+        QTest::newRow("cut to 100 bytes") << "cut to 100"
+                                          << "файл обрезан";
+        QTest::newRow("cut in half") << "cut in half"
+                                     << "файл обрезан";
+        // Whole, but in a coding that the backend does not know: it says so itself.
+        QTest::newRow("an unknown sound coding") << "unknown coding"
+                                                 << "не является звукозаписью";
     }
     void aBadRecordingIsToldOfOnceAndThePageWorks() {
         QFETCH(QString, damage);
         QFETCH(QString, cause);
+        const QByteArray recording = readFile(folder().filePath("gimn.wav"));
+        QVERIFY(recording.size() > 1000000);
         folder().remove("gimn.wav");
         const QByteArray path = QFile::encodeName(folder().filePath("gimn.wav"));
         if (damage == "folder")
@@ -270,6 +368,14 @@ private slots:
             folder().write("gimn.wav", "Гимн республики, слова и музыка.\n");
         else if (damage == "header")
             folder().write("gimn.wav", silentWave(1000).left(20));
+        else if (damage == "jpeg")
+            folder().write("gimn.wav", readFile(folder().filePath("21.jpg")));
+        else if (damage == "cut to 100")
+            folder().write("gimn.wav", recording.left(100));
+        else if (damage == "cut in half")
+            folder().write("gimn.wav", recording.left(recording.size() / 2));
+        else if (damage == "unknown coding")
+            folder().write("gimn.wav", silentWave(1000).replace(20, 2, "\x77\x77"));
 
         for (int creation = 1; creation <= 2; ++creation) {
             MediaControl* player = openPage();
@@ -292,6 +398,64 @@ private slots:
         }
     }
 
+    void aMissingOrBrokenPlayerIsToldOfAndThePageWorks_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << "missing"
+                                 << "нет проигрывателя «rtkplayer.so» в папке программы";
+        QTest::newRow("a folder") << "folder"
+                                  << "проигрыватель «rtkplayer.so» в папке программы";
+        QTest::newRow("not a library") << "text"
+                                       << "проигрыватель «rtkplayer.so» в папке программы";
+        QTest::newRow("cut short") << "cut"
+                                   << "проигрыватель «rtkplayer.so» в папке программы";
+    }
+    void aMissingOrBrokenPlayerIsToldOfAndThePageWorks() {
+        QFETCH(QString, damage);
+        QFETCH(QString, cause);
+        QTemporaryDir elsewhere;
+        const QString plugin = elsewhere.filePath("rtkplayer.so");
+        if (damage == "folder")
+            QVERIFY(QDir(elsewhere.path()).mkdir("rtkplayer.so"));
+        else if (damage == "text")
+            QVERIFY(writeFile(plugin, "Проигрыватель гимна.\n"));
+        else if (damage == "cut") {
+            const QByteArray whole = readFile(RTK_RUNTIME_DIR "/rtkplayer.so");
+            // The ELF header whole, its segments cut off.
+            QVERIFY(whole.size() > 40000);
+            QVERIFY(writeFile(plugin, whole.left(16384)));
+        }
+        setSoundPluginFolder(elsewhere.path());
+        const auto back = qScopeGuard([] { setSoundPluginFolder(RTK_RUNTIME_DIR); });
+
+        MediaControl* player = openPage();
+        QVERIFY(windows().isShown("Form6"));
+        QVERIFY(windows().form("Form6")->require<TextLabel>("Label2")->text().size() > 700);
+        QTRY_COMPARE(test::reportedProblems().size(), 1);
+        const QString message = test::reportedProblems().last();
+        QVERIFY2(message.contains("«gimn.wav»") && message.contains(cause), qPrintable(message));
+        if (damage == "folder")
+            QVERIFY2(message.contains("это папка, а не файл"), qPrintable(message));
+        else if (damage != "missing")
+            QVERIFY2(message.contains("повреждён или собран не для этой программы"),
+                     qPrintable(message));
+        QVERIFY2(test::isWordedInRussian(message), qPrintable(message));
+        QCOMPARE(player->mode(), MediaControl::Mode::NotOpen);
+        QVERIFY(!playPause(player)->isEnabled());
+        QVERIFY(!stop(player)->isEnabled());
+        test::click(playPause(player));
+        QCOMPARE(player->mode(), MediaControl::Mode::NotOpen);
+        windows().window("Form6")->close();
+        QTRY_VERIFY(!windows().exists("Form6"));
+
+        // The plugin is looked for again at the next creation.
+        setSoundPluginFolder(RTK_RUNTIME_DIR);
+        player = openPage();
+        QCOMPARE(player->mode(), MediaControl::Mode::Playing);
+        QTRY_VERIFY(player->position() > 0);
+        QCOMPARE(test::reportedProblems().size(), 1);
+    }
+
 private:
     QAction* menuCommand() const { return windows().mdiFrame()->findChild<QAction*>("s4"); }
     MediaControl* controlOf() const { return test::controlOf<MediaControl>("Form6", "MMControl1"); }
@@ -303,6 +467,16 @@ private:
         if (player && !QTest::qWaitFor([player] { return player->hasStarted(); }))
             qWarning("the player did not start");
         return player;
+    }
+    // The share of the bar's width drawn in the colour of what has been played, along its
+    // middle row.
+    static double playedPart(QWidget* bar) {
+        const QImage image = bar->grab().toImage();
+        const QRgb played = bar->palette().color(QPalette::Highlight).rgb();
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, image.height() / 2) == played ? 1 : 0;
+        return double(count) / image.width();
     }
     static QToolButton* playPause(MediaControl* player) {
         return player->findChild<QToolButton*>("playPause");

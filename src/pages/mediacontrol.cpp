@@ -1,15 +1,14 @@
 #include "pages/mediacontrol.h"
 
+#include "pages/playerplugin.h"
+#include "pages/wavefile.h"
 #include "windowmodel/messages.h"
 #include "windowmodel/problemreporter.h"
 
-#include <QAudioOutput>
 #include <QDir>
-#include <QProgressBar>
+#include <QPainter>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,6 +21,9 @@ namespace {
 const QString WaveAudio = QStringLiteral("WaveAudio");
 constexpr int ProgressSteps = 1000;
 constexpr int ProgressHeight = 7;
+// The position bar's groove keeps this far from the control's sides; its mark is this wide.
+constexpr int Inset = 2;
+constexpr int MarkWidth = 3;
 constexpr int StartLatestMs = 250;
 
 QToolButton* makeButton(QWidget* parent, const QString& objectName) {
@@ -33,23 +35,59 @@ QToolButton* makeButton(QWidget* parent, const QString& objectName) {
     return button;
 }
 
-bool isLoaded(QMediaPlayer::MediaStatus status) {
-    return status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia &&
-           status != QMediaPlayer::InvalidMedia;
-}
-
 } // namespace
+
+// How far the recording has played, under the buttons: a thin groove that fills from the
+// left as the recording plays, with a mark where it stands; a pale groove alone while
+// nothing can be played.
+class PositionBar : public QWidget {
+public:
+    explicit PositionBar(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(ProgressHeight);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    int value() const { return value_; }
+    void setValue(int value) {
+        if (value == value_)
+            return;
+        value_ = value;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QPalette& colours = palette();
+        // Inset from the control's sides and thinner than a button's edge, so that it
+        // reads as no button.
+        const QRect groove = rect().adjusted(Inset, height() / 2 - 1, -Inset, -(height() / 2 - 1));
+        if (!isEnabled()) {
+            painter.fillRect(groove, colours.color(QPalette::Midlight));
+            return;
+        }
+        painter.fillRect(groove, colours.color(QPalette::Mid));
+        const int played = int(qint64(groove.width()) * value_ / ProgressSteps);
+        painter.fillRect(QRect(groove.topLeft(), QSize(played, groove.height())),
+                         colours.color(QPalette::Highlight));
+        const int mark = std::clamp(groove.left() + played - MarkWidth / 2, groove.left(),
+                                    groove.right() - MarkWidth + 1);
+        painter.fillRect(QRect(mark, 0, MarkWidth, height()),
+                         colours.color(QPalette::Highlight).darker(150));
+    }
+
+private:
+    int value_ = 0;
+};
 
 MediaControl::MediaControl(QWidget* parent)
     : QWidget(parent), playPause_(makeButton(this, QStringLiteral("playPause"))),
-      stop_(makeButton(this, QStringLiteral("stop"))), progress_(new QProgressBar(this)) {
+      stop_(makeButton(this, QStringLiteral("stop"))), progress_(new PositionBar(this)) {
     stop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     stop_->setToolTip(QStringLiteral("Остановить"));
     progress_->setObjectName(QStringLiteral("progress"));
-    progress_->setRange(0, ProgressSteps);
-    progress_->setTextVisible(false);
-    progress_->setFixedHeight(ProgressHeight);
-    progress_->setFocusPolicy(Qt::NoFocus);
+    answerWait_.setSingleShot(true);
+    answerWait_.setInterval(AnswerWaitMs);
+    connect(&answerWait_, &QTimer::timeout, this, &MediaControl::notAnswering);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,21 +110,8 @@ MediaControl::MediaControl(QWidget* parent)
     showState();
 }
 
-void MediaControl::createPlayer() {
-    // The default output follows the desktop's choice of device; without any device the
-    // backend plays on into nothing, and the position advances all the same.
-    player_ = new QMediaPlayer(this);
-    player_->setAudioOutput(new QAudioOutput(this));
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, &MediaControl::mediaStatusChanged);
-    connect(player_, &QMediaPlayer::playbackStateChanged, this, &MediaControl::showState);
-    connect(player_, &QMediaPlayer::positionChanged, this, &MediaControl::showState);
-    connect(player_, &QMediaPlayer::durationChanged, this, &MediaControl::showState);
-    connect(player_, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString& reason) {
-                if (open_)
-                    notPlayable(reason);
-            });
-}
+// The player goes first: the sound ends with it, and it tells the control nothing more.
+MediaControl::~MediaControl() = default;
 
 void MediaControl::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
@@ -98,7 +123,8 @@ void MediaControl::start() {
     if (started_)
         return;
     started_ = true;
-    createPlayer();
+    if (SoundPlugin* plugin = soundPlugin(&noPlayer_))
+        player_ = plugin->createPlayer(this);
     const QList<PendingCommand> pending = std::exchange(pending_, {});
     for (const PendingCommand& command : pending) {
         notify_ = command.notify;
@@ -112,7 +138,7 @@ void MediaControl::start() {
 void MediaControl::setCommand(const QString& command) {
     command_ = command;
     if (!started_) {
-        // The media backend takes tens of milliseconds to start: the page is painted first,
+        // The player plugin takes tens of milliseconds to load: the page is painted first,
         // and the commands given so far are carried out right after, in their order.
         pending_.append({command, notify_, wait_, deviceType_, fileName_});
         notify_ = false;
@@ -151,25 +177,37 @@ void MediaControl::open() {
         return;
     }
     const QString path = QDir::current().absoluteFilePath(fileName_);
-    // Looked at before the backend opens it: a named pipe would block it for good.
+    // Looked at before the backend opens it: a named pipe would block it for good, and the
+    // backend plays a file that is not sound, or is cut short, as silence without a word.
     if (const auto problem = inspectRunTimeFile(path)) {
         failed(fileProblemMessage(MessageLanguage::Russian, FileRole::Recording, fileName_,
                                   problem->problem, problem->detail));
         return;
     }
+    if (const auto problem = inspectWaveFile(path)) {
+        failed(
+            fileProblemMessage(MessageLanguage::Russian, FileRole::Recording, fileName_, *problem));
+        return;
+    }
+    if (!player_) {
+        failed(fileProblemMessage(MessageLanguage::Russian, FileRole::Recording, fileName_,
+                                  noPlayer_));
+        return;
+    }
     open_ = true;
-    player_->setSource(QUrl::fromLocalFile(path));
+    player_->open(path);
+    answerWait_.start();
     showState();
 }
 
 void MediaControl::close() {
     finishOpen(false);
     finishPlay(false);
-    if (!player_ || (!open_ && player_->source().isEmpty()))
+    answerWait_.stop();
+    if (!open_)
         return;
     open_ = false;
-    player_->stop();
-    player_->setSource(QUrl());
+    player_->close();
     showState();
 }
 
@@ -179,13 +217,15 @@ void MediaControl::play() {
     finishPlay(false);
     notifyPlay_ = notify_;
     player_->play();
+    showState();
 }
 
 void MediaControl::pause() {
-    if (!open_ || player_->playbackState() != QMediaPlayer::PlayingState)
+    if (!open_ || player_->state().playback != SoundState::Playback::Playing)
         return;
     finishPlay(false);
     player_->pause();
+    showState();
 }
 
 void MediaControl::stop() {
@@ -193,27 +233,36 @@ void MediaControl::stop() {
         return;
     finishPlay(false);
     player_->stop();
+    showState();
 }
 
-void MediaControl::mediaStatusChanged(QMediaPlayer::MediaStatus status) {
+void MediaControl::soundChanged() {
     if (!open_)
         return;
-    if (status == QMediaPlayer::InvalidMedia) {
-        notPlayable(player_->errorString());
-        return;
-    }
-    if (isLoaded(status))
+    const SoundState& state = player_->state();
+    if (state.loaded) {
+        answerWait_.stop();
         finishOpen(true);
-    if (status == QMediaPlayer::EndOfMedia)
+    }
+    if (state.atEnd)
         finishPlay(true);
     showState();
 }
 
-void MediaControl::notPlayable(const QString& backendReason) {
+void MediaControl::soundFailed(const QString& reason) {
+    if (!open_)
+        return;
     // The backend's reason is in English: it goes to the log, not into the pupil's message.
-    qWarning("%s: %s", qPrintable(fileName_), qPrintable(backendReason));
+    qWarning("%s: %s", qPrintable(fileName_), qPrintable(reason));
     failed(fileProblemMessage(MessageLanguage::Russian, FileRole::Recording, fileName_,
                               FileProblem::NotPlayable));
+}
+
+void MediaControl::notAnswering() {
+    // The backend may be stuck in the sound server for minutes; the control goes on
+    // without it, and the player leaves it behind when the page closes.
+    failed(fileProblemMessage(MessageLanguage::Russian, FileRole::Recording, fileName_,
+                              QStringLiteral("звуковое устройство не отвечает")));
 }
 
 void MediaControl::failed(const QString& message) {
@@ -243,28 +292,28 @@ void MediaControl::finishPlay(bool succeeded) {
 MediaControl::Mode MediaControl::mode() const {
     if (!open_)
         return Mode::NotOpen;
-    switch (player_->playbackState()) {
-    case QMediaPlayer::PlayingState:
+    switch (player_->state().playback) {
+    case SoundState::Playback::Playing:
         return Mode::Playing;
-    case QMediaPlayer::PausedState:
+    case SoundState::Playback::Paused:
         return Mode::Paused;
-    case QMediaPlayer::StoppedState:
+    case SoundState::Playback::Stopped:
         break;
     }
     return Mode::Stopped;
 }
 
 qint64 MediaControl::position() const {
-    return open_ ? player_->position() : 0;
+    return open_ ? player_->state().position : 0;
 }
 
 qint64 MediaControl::length() const {
-    return open_ ? player_->duration() : 0;
+    return open_ ? player_->state().duration : 0;
 }
 
 void MediaControl::showState() {
     const Mode now = mode();
-    const bool usable = open_ && isLoaded(player_->mediaStatus());
+    const bool usable = open_ && player_->state().loaded;
     const bool playing = now == Mode::Playing;
     playPause_->setEnabled(usable);
     stop_->setEnabled(usable && (playing || now == Mode::Paused));

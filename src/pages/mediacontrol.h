@@ -1,22 +1,30 @@
 #pragma once
 
-#include <QMediaPlayer>
+#include "pages/soundplayer.h"
+
+#include <QTimer>
 #include <QWidget>
 
-class QProgressBar;
+#include <memory>
+
 class QToolButton;
 
 namespace rtk {
 
+class PositionBar;
+
 // The program's media control: one recording on one device, driven like the classic
 // multimedia control through its properties, where setting `Command` carries the command
 // out, and played by the pupil with the buttons stacked in its strip (play or pause, stop)
-// above a bar that shows how far the recording has played.
+// above a bar whose track fills as the recording plays.
 //
-// A recording that cannot be played never stops the page: the control says once, in
-// Russian, which file it is and what is wrong, and leaves its buttons disabled. A machine
-// without a sound device plays on silently, its position advancing as anywhere else.
-class MediaControl : public QWidget {
+// The sound comes from the player plugin, loaded when the first control starts; the
+// control never waits for it. A recording that cannot be played never stops the page: the
+// control says once, in Russian, which file it is and what is wrong (the recording itself,
+// a missing or broken plugin, a sound device that does not answer), and leaves its buttons
+// disabled. A machine without a sound device plays on silently, its position advancing as
+// anywhere else.
+class MediaControl : public QWidget, private SoundListener {
     Q_OBJECT
     Q_PROPERTY(QString Command READ command WRITE setCommand)
     Q_PROPERTY(bool Notify READ notify WRITE setNotify)
@@ -29,6 +37,11 @@ public:
     Q_ENUM(Mode)
 
     explicit MediaControl(QWidget* parent = nullptr);
+    ~MediaControl() override;
+
+    // How long an "Open" waits for the sound device before the control tells that it does
+    // not answer.
+    static constexpr int AnswerWaitMs = 5000;
 
     // The last command carried out. Setting one carries it out: "Open" opens `FileName`,
     // resolved against the working folder, on the device `DeviceType` names ("WaveAudio");
@@ -57,7 +70,7 @@ public:
 
     Mode mode() const;
     // Whether the commands given before the control was first painted have been carried
-    // out: the media backend starts only then, so that the page shows at once.
+    // out: the player plugin is loaded only then, so that the page shows at once.
     bool hasStarted() const { return started_; }
 
     // Where the recording stands and how long it is, in milliseconds.
@@ -82,7 +95,6 @@ private:
         QString fileName;
     };
 
-    void createPlayer();
     void start();
     void carryOut(const QString& command);
     void open();
@@ -90,8 +102,9 @@ private:
     void play();
     void pause();
     void stop();
-    void mediaStatusChanged(QMediaPlayer::MediaStatus status);
-    void notPlayable(const QString& backendReason);
+    void soundChanged() override;
+    void soundFailed(const QString& reason) override;
+    void notAnswering();
     void failed(const QString& message);
     void finishOpen(bool succeeded);
     void finishPlay(bool succeeded);
@@ -114,10 +127,13 @@ private:
 
     bool started_ = false;
     QList<PendingCommand> pending_;
-    QMediaPlayer* player_ = nullptr;
+    // Why there is no player, for the message of the first "Open".
+    QString noPlayer_;
+    std::unique_ptr<SoundPlayer> player_;
+    QTimer answerWait_;
     QToolButton* playPause_;
     QToolButton* stop_;
-    QProgressBar* progress_;
+    PositionBar* progress_;
 };
 
 } // namespace rtk

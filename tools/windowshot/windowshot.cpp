@@ -2,6 +2,7 @@
 // it: windowshot OUTPUT_DIR WINDOW... (run in the ready-to-run folder). An MDI child is
 // pictured inside the main window, which is pictured whole.
 
+#include "pages/playerplugin.h"
 #include "program/application.h"
 #include "windowmodel/problemreporter.h"
 #include "windowmodel/windowmanager.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     rtk::prepareApplication();
+    // Run in the ready-to-run folder, which holds the player plugin.
+    rtk::setSoundPluginFolder(QDir::currentPath());
     rtk::ProblemReporter::instance().setSink(
         [](const QString& message) { std::fprintf(stderr, "%s\n", qUtf8Printable(message)); });
     rtk::WindowManager& windows = rtk::WindowManager::instance();
