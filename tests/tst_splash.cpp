@@ -270,10 +270,15 @@ private slots:
         QVERIFY(timer()->isActive());
     }
 
+    // The quit check runs from the event loop after the window has gone, so the test waits
+    // for the request itself rather than for the window's end.
     void closingTheSplashStopsTheShow() {
         QPointer<QTimer> splashTimer = timer();
         windows().window("Form53")->close();
         QTRY_VERIFY(!splashTimer);
+        QTRY_COMPARE(test::quitRequests(), 1);
+        // One request, not one for each part of the window that went with it.
+        QCoreApplication::processEvents();
         QCOMPARE(test::quitRequests(), 1);
     }
 
