@@ -1,11 +1,13 @@
 #include "program/application.h"
 
+#include "windowmodel/embeddedpictures.h"
 #include "windowmodel/fonts.h"
 #include "windowmodel/programstyle.h"
 #include "windowmodel/windowmanager.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 namespace rtk {
 
@@ -25,6 +27,9 @@ void prepareApplication() {
     // The state emblem stands for the program on title bars and the taskbar.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Form7_Picture1.jpg")));
     registerWindows();
+    // Once the event loop runs, the pictures of the windows not opened yet are decoded in
+    // the background, so that opening one does not wait for its decoder.
+    QTimer::singleShot(0, [] { EmbeddedPictures::instance().decodeAhead(); });
 }
 
 int runProgram(int argc, char** argv) {
