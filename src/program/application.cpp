@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QTimer>
 
 namespace rtk {
 
@@ -27,9 +26,9 @@ void prepareApplication() {
     // The state emblem stands for the program on title bars and the taskbar.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Form7_Picture1.jpg")));
     registerWindows();
-    // Once the event loop runs, the pictures of the windows not opened yet are decoded in
-    // the background, so that opening one does not wait for its decoder.
-    QTimer::singleShot(0, [] { EmbeddedPictures::instance().decodeAhead(); });
+    // The pictures of the windows not opened yet are decoded in the background, so that
+    // opening one does not wait for its decoder.
+    EmbeddedPictures::instance().decodeAheadAfterFirstPaint();
 }
 
 int runProgram(int argc, char** argv) {

@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -58,6 +60,22 @@ void EmbeddedPictures::decodeAhead() {
                 store(name, QImage(embeddedPicturePath(name)));
         }
     });
+}
+
+void EmbeddedPictures::decodeAheadAfterFirstPaint() {
+    class FirstPaint : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+                QCoreApplication::instance()->removeEventFilter(this);
+                deleteLater();
+                QTimer::singleShot(0, [] { EmbeddedPictures::instance().decodeAhead(); });
+            }
+            return false;
+        }
+    };
+    if (auto* application = QCoreApplication::instance())
+        application->installEventFilter(new FirstPaint);
 }
 
 bool EmbeddedPictures::claim(const QString& name) {

@@ -25,6 +25,9 @@ public:
     // Starts the worker on every picture not decoded yet; it stops early when the
     // application is about to quit. Once only; later calls do nothing.
     void decodeAhead();
+    // The same once the first window has painted, so that the worker does not compete
+    // with the program's start.
+    void decodeAheadAfterFirstPaint();
 
 private:
     enum class State { Decoding, Decoded };
