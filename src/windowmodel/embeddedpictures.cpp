@@ -48,10 +48,11 @@ void EmbeddedPictures::decodeAhead() {
         bySize.append({QFileInfo(folder + name).size(), name});
     std::sort(bySize.begin(), bySize.end(), std::greater<>());
 
+    // On quitting the worker ends with the picture at hand: the application waits for the
+    // global pool's threads when it ends.
     if (auto* application = QCoreApplication::instance())
         QObject::connect(application, &QCoreApplication::aboutToQuit, application,
                          [this] { stopping_ = true; });
-    // The global pool's threads are waited for when the application ends.
     QThreadPool::globalInstance()->start([this, bySize] {
         for (const auto& [size, name] : bySize) {
             if (stopping_)
