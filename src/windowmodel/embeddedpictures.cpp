@@ -41,20 +41,19 @@ void EmbeddedPictures::decodeAhead() {
             return;
         decodingAhead_ = true;
     }
-    // The largest first: they are the ones whose windows would wait longest.
-    QList<QPair<qint64, QString>> bySize;
-    const QString folder = embeddedPicturePath(QString());
-    for (const QString& name : QDir(folder).entryList(QDir::Files))
-        bySize.append({QFileInfo(folder + name).size(), name});
-    std::sort(bySize.begin(), bySize.end(), std::greater<>());
-
     // On quitting the worker ends with the picture at hand: the application waits for the
     // global pool's threads when it ends.
     if (auto* application = QCoreApplication::instance())
         QObject::connect(application, &QCoreApplication::aboutToQuit, application,
                          [this] { stopping_ = true; });
-    QThreadPool::globalInstance()->start([this, bySize] {
-        for (const auto& [size, name] : bySize) {
+    QThreadPool::globalInstance()->start([this] {
+        // The largest first: they are the ones whose windows would wait longest.
+        QList<QPair<qint64, QString>> bySize;
+        const QString folder = embeddedPicturePath(QString());
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            bySize.append({QFileInfo(folder + name).size(), name});
+        std::sort(bySize.begin(), bySize.end(), std::greater<>());
+        for (const auto& [size, name] : std::as_const(bySize)) {
             if (stopping_)
                 return;
             if (claim(name))
