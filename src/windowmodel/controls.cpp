@@ -96,8 +96,9 @@ bool jpegEndsEarly(const uchar* data, qint64 size) {
 
 // Whether a picture file that Qt has read in `format` holds all of its data.
 bool pictureFileIsWhole(const QString& fileName, const QByteArray& format) {
+    // Only JPEG data is walked: every picture that the program reads at run time is one.
     if (format != "jpeg")
-        return true; // the other decoders that the program meets fail on their own
+        return true;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
