@@ -22,13 +22,13 @@ void prepareApplication() {
     // The window manager ends the program when no window is shown any more; Qt's own rule
     // would not see that hidden windows cannot be reached by the user.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The pictures of the windows not opened yet are decoded in the background, so that
+    // opening one does not wait for its decoder.
+    EmbeddedPictures::instance().decodeAheadAfterFirstPaint();
     installFonts();
     // The state emblem stands for the program on title bars and the taskbar.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/Form7_Picture1.jpg")));
     registerWindows();
-    // The pictures of the windows not opened yet are decoded in the background, so that
-    // opening one does not wait for its decoder.
-    EmbeddedPictures::instance().decodeAheadAfterFirstPaint();
 }
 
 int runProgram(int argc, char** argv) {
