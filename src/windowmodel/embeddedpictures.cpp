@@ -69,7 +69,11 @@ void EmbeddedPictures::decodeAheadAfterFirstPaint() {
             if (event->type() == QEvent::Paint && watched->isWidgetType()) {
                 QCoreApplication::instance()->removeEventFilter(this);
                 deleteLater();
-                QTimer::singleShot(0, [] { EmbeddedPictures::instance().decodeAhead(); });
+                // Two turns of the event loop later, when what else that paint set off
+                // has run.
+                QTimer::singleShot(0, [] {
+                    QTimer::singleShot(0, [] { EmbeddedPictures::instance().decodeAhead(); });
+                });
             }
             return false;
         }
