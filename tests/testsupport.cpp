@@ -82,6 +82,12 @@ void RuntimeFolder::write(const QString& name, const QByteArray& bytes) const {
     file.write(bytes);
 }
 
+void RuntimeFolder::cutShort(const QString& name) const {
+    QFile file(filePath(name));
+    if (!file.resize(file.size() / 2))
+        qFatal("cannot cut %s short", qPrintable(filePath(name)));
+}
+
 void ProgramTest::startTest() {
     folder_ = std::make_unique<RuntimeFolder>();
 }

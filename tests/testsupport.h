@@ -34,6 +34,8 @@ public:
     void remove(const QString& name) const;
     // Puts a regular file with `bytes` in the place of whatever has the name.
     void write(const QString& name, const QByteArray& bytes) const;
+    // Cuts the file to the first half of its bytes, as an interrupted copy leaves it.
+    void cutShort(const QString& name) const;
 
 private:
     QTemporaryDir dir_;

@@ -8,6 +8,7 @@
 #include "windowmodel/twips.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -170,28 +171,21 @@ private slots:
         QVERIFY(closeButton()->isVisible());
     }
 
-    // A missing or broken picture: the picture stays, the texts still change, one message
-    // per file and problem, and the map goes on answering.
-    void brokenDistrictPicture_data() {
-        QTest::addColumn<QByteArray>("contents");
-        QTest::addColumn<bool>("present");
-        QTest::addColumn<QString>("cause");
-        QTest::newRow("missing") << QByteArray() << false << "не найден";
-        QTest::newRow("not a picture")
-            << QByteArray("plain text") << true << "не является рисунком";
-    }
+    // A missing or broken picture: the box shows no picture rather than the district shown
+    // before, the texts still change, one message per file and problem, and the map goes
+    // on answering.
+    void brokenDistrictPicture_data() { addBreakages(); }
     void brokenDistrictPicture() {
-        QFETCH(QByteArray, contents);
-        QFETCH(bool, present);
+        QFETCH(QString, breakage);
         QFETCH(QString, cause);
         openMap();
-        folder().remove("anabar.jpg");
-        if (present)
-            folder().write("anabar.jpg", contents);
-        const QImage before = mapBox()->picture();
+        breakPicture("anabar.jpg", breakage);
+        release(mapBox(), {4995, 5955});
+        QCOMPARE(mapBox()->pictureName(), QString("chur.jpg"));
         for (int twice = 0; twice < 2; ++twice)
             release(mapBox(), {2130, 990});
-        QCOMPARE(mapBox()->picture(), before);
+        QVERIFY(mapBox()->picture().isNull());
+        QCOMPARE(mapBox()->pictureName(), QString());
         QCOMPARE(windows().window(Map)->windowTitle(), QString("Анабарский улус"));
         QVERIFY(closeButton()->isVisible());
         QCOMPARE(test::reportedProblems().size(), 1);
@@ -200,6 +194,30 @@ private slots:
                  qPrintable(test::reportedProblems().first()));
         release(mapBox(), {4995, 5955});
         QCOMPARE(mapBox()->pictureName(), QString("chur.jpg"));
+        QCOMPARE(mapBox()->picture(), QImage("chur.jpg"));
+    }
+
+    // The same for the whole map that "закрыть" brings back.
+    void brokenWholeMap_data() { addBreakages(); }
+    void brokenWholeMap() {
+        QFETCH(QString, breakage);
+        QFETCH(QString, cause);
+        openMap();
+        breakPicture(DistrictMapWindow::WholeMapFile, breakage);
+        release(mapBox(), {2130, 990});
+        QCOMPARE(mapBox()->pictureName(), QString("anabar.jpg"));
+        test::click(closeButton());
+        QVERIFY(mapBox()->picture().isNull());
+        QCOMPARE(mapBox()->pictureName(), QString());
+        QCOMPARE(label()->text(), DistrictMapWindow::Instruction);
+        QCOMPARE(windows().window(Map)->windowTitle(), QString("Карта РТ(К)"));
+        QVERIFY(!closeButton()->isVisible());
+        QCOMPARE(test::reportedProblems().size(), 1);
+        QVERIFY(test::reportedProblems().first().contains("«karta1.jpg»"));
+        QVERIFY2(test::reportedProblems().first().contains(cause),
+                 qPrintable(test::reportedProblems().first()));
+        release(mapBox(), {2130, 990});
+        QCOMPARE(mapBox()->picture(), QImage("anabar.jpg"));
     }
 
     // --- the quiz ---
@@ -355,6 +373,27 @@ private slots:
     }
 
 private:
+    static void addBreakages() {
+        QTest::addColumn<QString>("breakage");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << "missing"
+                                 << "не найден";
+        QTest::newRow("not a picture") << "not a picture"
+                                       << "не является рисунком";
+        // The first half of the real file: Qt decodes it, grey below the cut, with no error.
+        QTest::newRow("cut short") << "cut short"
+                                   << "обрезан или повреждён";
+    }
+    void breakPicture(const QString& name, const QString& breakage) {
+        if (breakage == "missing")
+            folder().remove(name);
+        else if (breakage == "not a picture")
+            folder().write(name, "plain text");
+        else
+            folder().cutShort(name);
+        QCOMPARE(QFileInfo::exists(name), breakage != "missing");
+        QCOMPARE(QImage(name).isNull(), breakage != "cut short");
+    }
     void openMap() {
         if (!windows().mdiFrame())
             windows().show("Form1");

@@ -22,7 +22,7 @@ using test::windows;
 
 namespace {
 
-enum class Breakage { Missing, Folder, Unreadable, Contents };
+enum class Breakage { Missing, Folder, Unreadable, Contents, CutShort };
 
 QByteArray pictureFile(QSize size) {
     QImage image(size, QImage::Format_RGB32);
@@ -130,6 +130,9 @@ private slots:
             << Breakage::Contents << QByteArray("no picture here") << "не является рисунком";
         QTest::newRow("cut short") << Breakage::Contents << QByteArray("GIF89a? no picture here")
                                    << "обрезан или повреждён";
+        // The slide's own JPEG cut to half: Qt decodes it, grey below the cut, with no error.
+        QTest::newRow("a JPEG cut short")
+            << Breakage::CutShort << QByteArray() << "обрезан или повреждён";
         // Beyond Qt's allocation limit; only the header says so, the file stays small.
         QTest::newRow("too many pixels")
             << Breakage::Contents << jpegDeclaring(QSize(6000, 6000))
@@ -142,16 +145,25 @@ private slots:
         if (breakage == Breakage::Unreadable && ::geteuid() == 0)
             QSKIP("root reads every file");
         breakSlide(breakage, "23.jpg", contents);
-        for (int tick = 1; tick <= 3; ++tick)
+        if (breakage == Breakage::CutShort)
+            QVERIFY(!QImage(folder().filePath("23.jpg")).isNull());
+        for (int tick = 1; tick <= 2; ++tick)
             splash_->tick();
-        // The picture stays as it was, and one message names the file and the problem.
         QCOMPARE(picture()->pictureName(), QString("22.jpg"));
+        splash_->tick();
+        // No picture rather than the slide before, and one message names the file and the
+        // problem.
+        QCOMPARE(picture()->pictureName(), QString());
+        QVERIFY(picture()->picture().isNull());
         QCOMPARE(test::reportedProblems().size(), 1);
         const QString message = test::reportedProblems().first();
         QVERIFY2(message.startsWith("Не удаётся показать рисунок «23.jpg»: "), qPrintable(message));
         QVERIFY2(message.contains(problem), qPrintable(message));
         QVERIFY2(test::isWordedInRussian(message), qPrintable(message));
-        for (int tick = 4; tick <= 18; ++tick)
+        splash_->tick();
+        QCOMPARE(picture()->pictureName(), QString("24.jpg"));
+        QCOMPARE(picture()->picture(), QImage(folder().filePath("24.jpg")));
+        for (int tick = 5; tick <= 18; ++tick)
             splash_->tick();
         QCOMPARE(picture()->pictureName(), QString("24.jpg"));
         QCOMPARE(test::reportedProblems().size(), 1);
@@ -170,7 +182,8 @@ private slots:
         QVERIFY2(messages[0].contains("«23.jpg»: файл не найден"), qPrintable(messages[0]));
         QVERIFY2(messages[1].contains("«23.jpg»: файл не является рисунком"),
                  qPrintable(messages[1]));
-        QCOMPARE(picture()->pictureName(), QString("22.jpg"));
+        QCOMPARE(picture()->pictureName(), QString());
+        QVERIFY(picture()->picture().isNull());
     }
 
     // All seven pictures gone: one message window, not a stack of boxes, lists a message
@@ -200,9 +213,12 @@ private slots:
             QVERIFY2(message.contains(QString("«%1.jpg»: файл не найден").arg(21 + row)),
                      qPrintable(message));
         }
-        // The show went on beneath it, with the photograph it began with.
-        QCOMPARE(picture()->pictureName(), QString("Form53_Picture1.bmp"));
+        // The show went on beneath it, showing no picture rather than the photograph it
+        // began with, which is no slide.
+        QCOMPARE(picture()->pictureName(), QString());
+        QVERIFY(picture()->picture().isNull());
         QVERIFY(splash_->isVisible());
+        QVERIFY(label()->isVisible());
     }
 
     // The slide runs to its end inside the first tick without handling any event, so a
@@ -270,15 +286,24 @@ private slots:
         QVERIFY(timer()->isActive());
     }
 
+    // The quit check runs from the event loop after the window has gone, so the test waits
+    // for the request itself rather than for the window's end.
     void closingTheSplashStopsTheShow() {
         QPointer<QTimer> splashTimer = timer();
         windows().window("Form53")->close();
         QTRY_VERIFY(!splashTimer);
+        QTRY_COMPARE(test::quitRequests(), 1);
+        // One request, not one for each part of the window that went with it.
+        QCoreApplication::processEvents();
         QCOMPARE(test::quitRequests(), 1);
     }
 
 private:
     void breakSlide(Breakage breakage, const QString& name, const QByteArray& contents) {
+        if (breakage == Breakage::CutShort) {
+            folder().cutShort(name);
+            return;
+        }
         folder().remove(name);
         if (breakage == Breakage::Folder)
             QDir(folder().path()).mkdir(name);

@@ -5,8 +5,11 @@
 #include "shell/splashwindow.h"
 #include "testsupport.h"
 #include "windowmodel/controls.h"
+#include "windowmodel/embeddedpictures.h"
 #include "windowmodel/twips.h"
+#include "windowmodel/windowdefinition.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -212,6 +215,28 @@ private slots:
         QVERIFY(label.wrappedLines().size() > 1);
         for (const QString& line : label.wrappedLines())
             QVERIFY(!line.trimmed().contains(QRegularExpression("\\w\\s\\w{6,}")));
+    }
+
+    // Each embedded picture is decoded once, by the worker or by the first window that
+    // needs it, whichever comes first, and later windows share it.
+    void embeddedPicturesAreDecodedOnce() {
+        EmbeddedPictures& pictures = EmbeddedPictures::instance();
+        pictures.decodeAhead(); // the worker meets the requests below in the middle
+        const QStringList names = QDir(embeddedPicturePath({})).entryList(QDir::Files);
+        QVERIFY(names.contains("Form33_Picture1.gif"));
+        for (const QString& name : names) {
+            const QImage decoded = pictures.picture(name);
+            QVERIFY2(!decoded.isNull(), qPrintable(name));
+            QCOMPARE(decoded, QImage(embeddedPicturePath(name)));
+            QCOMPARE(pictures.picture(name).cacheKey(), decoded.cacheKey());
+        }
+        QVERIFY(pictures.picture("no such picture.gif").isNull());
+
+        windows().show("Form10");
+        windows().show("Form31");
+        const QImage first = test::control<PictureBox>("Form10", "Picture2")->picture();
+        const QImage second = test::control<PictureBox>("Form31", "Picture2(1)")->picture();
+        QCOMPARE(second.cacheKey(), first.cacheKey());
     }
 
     void pictureBoxesReportTwipsFromTheirInside() {

@@ -1,5 +1,6 @@
 #include "program/application.h"
 
+#include "windowmodel/embeddedpictures.h"
 #include "windowmodel/fonts.h"
 #include "windowmodel/programstyle.h"
 #include "windowmodel/windowdefinition.h"
@@ -18,6 +19,9 @@ void prepareApplication() {
     // The window manager ends the program when no window is shown any more; Qt's own rule
     // would not see that hidden windows cannot be reached by the user.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The pictures of the windows not opened yet are decoded in the background, so that
+    // opening one does not wait for its decoder.
+    EmbeddedPictures::instance().decodeAheadAfterFirstPaint();
     installFonts();
     registerWindows();
     // The picture that stands for the program on title bars and the taskbar is named by

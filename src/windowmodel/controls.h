@@ -76,8 +76,8 @@ public:
     void setPictureName(const QString& name) { pictureName_ = name; }
 
     // Loads a picture file from the working folder, replacing the picture shown. On failure
-    // the picture stays as it was and the problem is reported, in the window's language,
-    // once per file and problem.
+    // the box shows no picture and the problem is reported, in the window's language, once
+    // per file and problem.
     bool loadPictureFile(const QString& fileName,
                          MessageLanguage language = MessageLanguage::Russian);
 

@@ -1,6 +1,7 @@
 #include "windowmodel/form.h"
 
 #include "windowmodel/controls.h"
+#include "windowmodel/embeddedpictures.h"
 #include "windowmodel/fonts.h"
 #include "windowmodel/twips.h"
 #include "windowmodel/vbbuttons.h"
@@ -178,7 +179,7 @@ QWidget* Form::createControl(const ControlDefinition& control, QHash<QString, QW
         auto* box = new PictureBox(parent);
         box->surface()->setBackgroundColour(control.backColour.resolve());
         if (!control.picture.isEmpty()) {
-            box->setPicture(QImage(embeddedPicturePath(control.picture)));
+            box->setPicture(EmbeddedPictures::instance().picture(control.picture));
             box->setPictureName(control.picture);
         }
         widget = box;
