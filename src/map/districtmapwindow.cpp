@@ -14,7 +14,11 @@ const QString DistrictMapWindow::Instruction =
                    "выбранному улусу на карте и сделай щелчок левой кнопкой.");
 
 void DistrictMapWindow::attachHandlers() {
-    districts_ = readMapDistricts(definition().tables.value(QStringLiteral("MapDistricts")));
+    try {
+        districts_ = readMapDistricts(definition().tables.value(QStringLiteral("MapDistricts")));
+    } catch (const TableError& e) {
+        qFatal("%s: %s", qPrintable(definition().name), e.what());
+    }
     map_ = require<PictureBox>("Picture1");
     facts_ = require<TextLabel>("Label1");
     closeButton_ = require<QPushButton>("Command1");
