@@ -865,6 +865,42 @@ void blockTownDots(LabelPlacer& placer, const Region& region, const View& view, 
     }
 }
 
+// A corner of each small rectangle of a clickable map kept free of lettering, where away
+// from the towns' dots, so that the pupil sees the district's colour where to click.
+void keepFillVisible(LabelPlacer& placer, const Partition& partition, const View& view) {
+    constexpr double Window = 5;
+    for (const Site& site : partition.sites()) {
+        if (!site.clickable)
+            continue;
+        const QRectF r = view.regionToPixel.mapRect(partition.toRegion().mapRect(site.bounds));
+        // The pixels wholly inside.
+        const QRectF inside(QPointF(std::ceil(r.left()), std::ceil(r.top())),
+                            QPointF(std::floor(r.right()), std::floor(r.bottom())));
+        if (inside.width() > 30 && inside.height() > 30)
+            continue;
+        const QList<QPointF> corners = {inside.topLeft(), inside.topRight() - QPointF(Window, 0),
+                                        inside.bottomLeft() - QPointF(0, Window),
+                                        inside.bottomRight() - QPointF(Window, Window)};
+        // Clear of the other rectangles too: a pixel two rows share shows one row only.
+        auto apart = [&](const QRectF& window) {
+            return std::none_of(
+                partition.sites().begin(), partition.sites().end(), [&](const Site& other) {
+                    const QRectF o =
+                        view.regionToPixel.mapRect(partition.toRegion().mapRect(other.bounds));
+                    return other.row != site.row && other.clickable &&
+                           o.adjusted(-1, -1, 1, 1).intersects(window);
+                });
+        };
+        for (const QPointF& corner : corners) {
+            const QRectF window(corner, QSizeF(Window, Window));
+            if ((placer.isFree(window) && apart(window)) || &corner == &corners.last()) {
+                placer.block(window, QStringLiteral("fill of row %1").arg(site.row), true);
+                break;
+            }
+        }
+    }
+}
+
 // The numbers of the areas, as the quiz numbers them, at the centres of their sites, or
 // as near to the centre as there is room inside the district.
 void drawNumbers(QPainter& painter, LabelPlacer& placer, const Region& region,
@@ -1067,6 +1103,7 @@ QImage Atlas::draw(const Output& output, Lettering* lettering) const {
                       {QStringLiteral("II — г. Нерюнгри и прилегающая территория"), font(9)}});
         Q_UNUSED(key);
         blockTownDots(placer, region_, view, 1.0);
+        keepFillVisible(placer, map_, view);
         drawNumbers(painter, placer, region_, map_, view, 13);
         drawTowns(
             painter, placer, region_, view,
@@ -1094,6 +1131,7 @@ QImage Atlas::draw(const Output& output, Lettering* lettering) const {
         titleBox(painter, placer, QPointF(4, 4),
                  {{QStringLiteral("THE REPUBLIC OF TIRNA (KEVANIA)"), font(11, true)},
                   {QStringLiteral("Administrative map"), font(10)}});
+        keepFillVisible(placer, quiz_, view);
         drawNumbers(painter, placer, region_, quiz_, view, 11);
         drawSeaNames(painter, placer, region_, view, true, 11);
     } else if (kind == QLatin1String("english")) {
