@@ -3,6 +3,7 @@
 #include "lettering.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -187,6 +188,68 @@ QPainterPath polygonsPath(const QList<QPolygonF>& polygons) {
     return path;
 }
 
+// A district drawn in pieces where the bent borders cut off a small part of it away from
+// its rectangle: such a piece, on the mainland, goes to the neighbour that surrounds it
+// most, as real districts hold together.
+void mergeStrayPieces(GroundRaster& raster, const Partition& partition,
+                      const QTransform& sampleToMap, const QImage& islandMask) {
+    const int w = raster.width, h = raster.height;
+    QList<int> piece(w * h, -1);
+    QList<int> stack;
+    // The cells of each row's rectangle, where it lies in this view.
+    auto holdsRectangle = [&](int row, int x, int y) {
+        const QPointF at = sampleToMap.map(QPointF(x + 0.5, y + 0.5));
+        return partition.site(row).bounds.contains(at);
+    };
+    int pieces = 0;
+    for (int start = 0; start < w * h; ++start) {
+        const int row = raster.cells[start];
+        if (row <= 0 || piece[start] >= 0 || islandMask.constScanLine(start / w)[start % w] != 0)
+            continue;
+        // Flood the piece, noting its size, whether it holds its rectangle and its
+        // neighbours along its edge.
+        const int id = pieces++;
+        QList<int> cells;
+        QHash<int, int> around;
+        bool anchored = false;
+        piece[start] = id;
+        stack.append(start);
+        while (!stack.isEmpty()) {
+            const int c = stack.takeLast();
+            cells.append(c);
+            const int x = c % w, y = c / w;
+            anchored = anchored || holdsRectangle(row, x, y);
+            const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+            for (const auto& [nx, ny] : next) {
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) {
+                    anchored = true; // it goes on beyond the picture
+                    continue;
+                }
+                const int n = ny * w + nx;
+                const int there = raster.cells[n];
+                if (there == row) {
+                    if (piece[n] < 0) {
+                        piece[n] = id;
+                        stack.append(n);
+                    }
+                } else if (there > 0) {
+                    ++around[there];
+                }
+            }
+        }
+        if (anchored || around.isEmpty())
+            continue;
+        int best = 0, most = 0;
+        for (auto it = around.begin(); it != around.end(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                best = it.key();
+            }
+        for (int c : cells)
+            raster.cells[c] = best;
+    }
+}
+
 GroundRaster groundOf(const Region& region, const View& view, int scale) {
     GroundRaster raster;
     raster.width = view.size.width() * scale;
@@ -250,6 +313,8 @@ GroundRaster groundOf(const Region& region, const View& view, int scale) {
         workers.emplace_back(sampleRows, t, threads);
     for (std::thread& worker : workers)
         worker.join();
+    mergeStrayPieces(raster, *view.partition,
+                     toSample.inverted() * view.partition->toRegion().inverted(), islandMask);
     return raster;
 }
 
