@@ -1140,6 +1140,8 @@ QImage Atlas::draw(const Output& output, Lettering* lettering) const {
     const QString& kind = output.drawing;
     QImage picture;
     LabelPlacer placer(visibleArea(kind, size));
+    // Where a map of the whole region draws it.
+    std::optional<QTransform> wholeMap;
     auto fillByArea = [this](const Partition& partition, double fade) {
         return [this, &partition, fade](int ground) {
             return fillOf(colours_, partition, ground, fade);
@@ -1152,6 +1154,7 @@ QImage Atlas::draw(const Output& output, Lettering* lettering) const {
     if (kind == QLatin1String("districts")) {
         // The whole map of the map window: its own rectangles, numbered as the quiz.
         const View view{size, QTransform::fromScale(1 / 15.0, 1 / 15.0), &map_, 3};
+        wholeMap = view.regionToPixel;
         const GroundRaster ground = groundOf(region_, view, view.supersample);
         picture = paintGround(ground, size, view.supersample, fillByArea(map_, 0.0),
                               plainBorder(BorderColour), 0.9);
@@ -1185,6 +1188,7 @@ QImage Atlas::draw(const Output& output, Lettering* lettering) const {
         const View view{
             size, quiz_.toRegion().inverted() * quizToPixel * QTransform::fromScale(scale, scale),
             &quiz_, 3};
+        wholeMap = view.regionToPixel;
         const GroundRaster ground = groundOf(region_, view, view.supersample);
         picture = paintGround(ground, size, view.supersample, fillByArea(quiz_, 0.25),
                               plainBorder(BorderColour), 0.9);
@@ -1212,6 +1216,7 @@ QImage Atlas::draw(const Output& output, Lettering* lettering) const {
         toPixel.scale(scale, scale);
         toPixel.translate(-bounds.center().x(), -bounds.center().y());
         const View view{size, toPixel, &map_, 3};
+        wholeMap = view.regionToPixel;
         const GroundRaster ground = groundOf(region_, view, view.supersample);
         picture = paintGround(ground, size, view.supersample, fillByArea(map_, 0.0),
                               plainBorder(BorderColour), 0.9);
@@ -1308,8 +1313,22 @@ QImage Atlas::draw(const Output& output, Lettering* lettering) const {
         throw SourceError(
             QStringLiteral("%1: no drawing called \"%2\"").arg(output.file, kind).toStdString());
     }
-    if (lettering)
+    if (lettering) {
         *lettering = placer.lettering();
+        // The whole region inside the shown part, with a margin.
+        const double margin = 3;
+        QRectF drawn;
+        if (wholeMap) {
+            drawn = wholeMap->map(region_.outline).boundingRect();
+            for (const QPolygonF& island : region_.islands)
+                drawn = drawn.united(wholeMap->map(island).boundingRect());
+        }
+        if (wholeMap &&
+            !visibleArea(kind, size).adjusted(margin, margin, -margin, -margin).contains(drawn))
+            lettering->problems.append(
+                QStringLiteral("the region comes nearer than %1 pixels to the shown part's edge")
+                    .arg(margin));
+    }
     return picture;
 }
 

@@ -22,7 +22,7 @@ struct PlacedBox {
 struct Lettering {
     QRectF shown;
     QList<PlacedBox> boxes;
-    QStringList problems;
+    QStringList problems; // the lettering's, and a whole map's region too near its edge
     QByteArray toJson() const;
 };
 
