@@ -20,6 +20,9 @@ using test::windows;
 namespace {
 
 const QString Map = QStringLiteral("Form55");
+const QString Instruction =
+    QStringLiteral("Для ознакомления с подробной картой улуса, подведи указатель мыши к "
+                   "выбранному улусу на карте и сделай щелчок левой кнопкой.");
 const QString Quiz = QStringLiteral("Form58");
 
 // Presses and releases a mouse button on a picture box at a position in twips of its
@@ -203,13 +206,13 @@ private slots:
         QFETCH(QString, breakage);
         QFETCH(QString, cause);
         openMap();
-        breakPicture(DistrictMapWindow::WholeMapFile, breakage);
+        breakPicture(QStringLiteral("karta1.jpg"), breakage);
         release(mapBox(), {2130, 990});
         QCOMPARE(mapBox()->pictureName(), QString("anabar.jpg"));
         test::click(closeButton());
         QVERIFY(mapBox()->picture().isNull());
         QCOMPARE(mapBox()->pictureName(), QString());
-        QCOMPARE(label()->text(), DistrictMapWindow::Instruction);
+        QCOMPARE(label()->text(), Instruction);
         QCOMPARE(windows().window(Map)->windowTitle(), QString("Карта РТ(К)"));
         QVERIFY(!closeButton()->isVisible());
         QCOMPARE(test::reportedProblems().size(), 1);
@@ -409,9 +412,9 @@ private:
     }
     void checkWholeMapView(bool fromFile) {
         QCOMPARE(mapBox()->pictureName(), fromFile
-                                              ? DistrictMapWindow::WholeMapFile
+                                              ? QStringLiteral("karta1.jpg")
                                               : map()->definition().control("Picture1")->picture);
-        QCOMPARE(label()->text(), DistrictMapWindow::Instruction);
+        QCOMPARE(label()->text(), Instruction);
         QVERIFY(!closeButton()->isVisible());
         QCOMPARE(windows().window(Map)->windowTitle(), QString("Карта РТ(К)"));
     }

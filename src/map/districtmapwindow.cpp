@@ -2,21 +2,27 @@
 
 #include "windowmodel/controls.h"
 
+#include <QJsonObject>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace rtk {
 
-const QString DistrictMapWindow::WholeMapFile = QStringLiteral("karta1.jpg");
-const QString DistrictMapWindow::WholeMapCaption = QStringLiteral("Карта РТ(К)");
-const QString DistrictMapWindow::Instruction =
-    QStringLiteral("Для ознакомления с подробной картой улуса, подведи указатель мыши к "
-                   "выбранному улусу на карте и сделай щелчок левой кнопкой.");
-
 void DistrictMapWindow::attachHandlers() {
-    districts_ = readMapDistricts(definition().tables.value(QStringLiteral("MapDistricts")));
+    const QJsonArray wholeMap = definition().tables.value(QStringLiteral("WholeMap"));
+    try {
+        districts_ = readMapDistricts(definition().tables.value(QStringLiteral("MapDistricts")));
+    } catch (const TableError& e) {
+        qFatal("%s: %s", qPrintable(definition().name), e.what());
+    }
+    if (wholeMap.size() == 1)
+        wholeMapFile_ = wholeMap.first().toObject().value(QLatin1String("picture")).toString();
+    if (wholeMapFile_.isEmpty())
+        qFatal("%s: the table WholeMap names no picture file", qPrintable(definition().name));
     map_ = require<PictureBox>("Picture1");
     facts_ = require<TextLabel>("Label1");
+    wholeMapCaption_ = definition().caption;
+    instruction_ = definition().control(facts_->objectName())->caption;
     closeButton_ = require<QPushButton>("Command1");
     connect(map_, &PictureBox::mouseUp, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, QPointF twips) {
@@ -38,10 +44,10 @@ void DistrictMapWindow::mapReleased(float x, float y) {
 }
 
 void DistrictMapWindow::showWholeMap() {
-    map_->loadPictureFile(WholeMapFile);
-    facts_->setText(Instruction);
+    map_->loadPictureFile(wholeMapFile_);
+    facts_->setText(instruction_);
     closeButton_->hide();
-    windowWidget()->setWindowTitle(WholeMapCaption);
+    windowWidget()->setWindowTitle(wholeMapCaption_);
 }
 
 } // namespace rtk

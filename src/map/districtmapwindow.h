@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/maptables.h"
+#include "maptables/maptables.h"
 #include "windowmodel/form.h"
 
 class QPushButton;
@@ -15,22 +15,24 @@ class TextLabel;
 class DistrictMapWindow : public Form {
     Q_OBJECT
 public:
-    static const QString WholeMapFile;
-    static const QString WholeMapCaption;
-    static const QString Instruction;
-
     // The MouseUp of the map, at a position in twips of the picture box.
     void mapReleased(float x, float y);
     // The Click of "закрыть".
     void showWholeMap();
 
     const QList<MapDistrict>& districts() const { return districts_; }
+    // The whole map's file, which "закрыть" loads (the definition's table "WholeMap").
+    const QString& wholeMapFile() const { return wholeMapFile_; }
 
 protected:
     void attachHandlers() override;
 
 private:
     QList<MapDistrict> districts_;
+    QString wholeMapFile_;
+    // What the window shows at its creation, which "закрыть" puts back.
+    QString wholeMapCaption_;
+    QString instruction_;
     PictureBox* map_ = nullptr;
     TextLabel* facts_ = nullptr;
     QPushButton* closeButton_ = nullptr;

@@ -28,7 +28,11 @@ qint16 MapQuizWindow::districtNumberFor(double r) {
 }
 
 void MapQuizWindow::attachHandlers() {
-    districts_ = readQuizDistricts(definition().tables.value(QStringLiteral("QuizDistricts")));
+    try {
+        districts_ = readQuizDistricts(definition().tables.value(QStringLiteral("QuizDistricts")));
+    } catch (const TableError& e) {
+        qFatal("%s: %s", qPrintable(definition().name), e.what());
+    }
     map_ = require<PictureBox>("Picture1");
     askedName_ = require<TextLabel>("Label3");
     verdict_ = require<TextLabel>("Label5");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/maptables.h"
+#include "maptables/maptables.h"
 #include "windowmodel/form.h"
 
 namespace rtk {

@@ -1,14 +1,20 @@
 #include "drawing.h"
 
+#include "lettering.h"
+
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <thread>
@@ -95,16 +101,22 @@ QRectF labelBox(const QPointF& baseline, const QString& text, const QFont& f) {
                   metrics.ascent() + metrics.descent());
 }
 
-// Keeps lettering from covering other lettering.
+} // namespace
+
+// Keeps lettering inside the shown part of a picture and off other lettering and town
+// marks, and keeps a record of every box it hands out, which the map is checked against.
 class LabelPlacer {
 public:
-    explicit LabelPlacer(QRectF bounds) : bounds_(bounds.adjusted(2, 2, -2, -2)) {}
-    void block(const QRectF& box) { taken_.append(box); }
+    explicit LabelPlacer(QRectF shown) : shown_(shown), bounds_(shown.adjusted(2, 2, -2, -2)) {}
+    // Takes a box, whether it is free or not: what is forced there is checked afterwards.
+    void block(const QRectF& box, const QString& what, bool mark = false) {
+        placed_.append({box, what, mark});
+    }
     bool isFree(const QRectF& box) const {
         if (!bounds_.contains(box))
             return false;
-        return std::none_of(taken_.begin(), taken_.end(),
-                            [&](const QRectF& t) { return t.intersects(box); });
+        return std::none_of(placed_.begin(), placed_.end(),
+                            [&](const PlacedBox& t) { return t.box.intersects(box); });
     }
     // The baseline of a name beside a point, or none if every side is taken.
     std::optional<QPointF> besideDot(const QPointF& dot, double gap, const QString& text,
@@ -129,17 +141,28 @@ public:
         for (const QPointF& baseline : candidates) {
             const QRectF box = labelBox(baseline, text, f).adjusted(-1, -1, 1, 1);
             if (isFree(box)) {
-                block(box);
+                block(box, text);
                 return baseline;
             }
         }
         return std::nullopt;
     }
 
+    Lettering lettering() const {
+        Lettering result;
+        result.shown = shown_;
+        result.boxes = placed_;
+        result.problems = letteringProblems(result);
+        return result;
+    }
+
 private:
+    QRectF shown_;
     QRectF bounds_;
-    QList<QRectF> taken_;
+    QList<PlacedBox> placed_;
 };
+
+namespace {
 
 // One way of looking at the region: where its drawing lands in the picture, which table
 // partitions it, and how finely the ground is sampled.
@@ -163,6 +186,68 @@ QPainterPath polygonsPath(const QList<QPolygonF>& polygons) {
     for (const QPolygonF& polygon : polygons)
         path.addPolygon(polygon);
     return path;
+}
+
+// A district drawn in pieces where the bent borders cut off a small part of it away from
+// its rectangle: such a piece, on the mainland, goes to the neighbour that surrounds it
+// most, as real districts hold together.
+void mergeStrayPieces(GroundRaster& raster, const Partition& partition,
+                      const QTransform& sampleToMap, const QImage& islandMask) {
+    const int w = raster.width, h = raster.height;
+    QList<int> piece(w * h, -1);
+    QList<int> stack;
+    // The cells of each row's rectangle, where it lies in this view.
+    auto holdsRectangle = [&](int row, int x, int y) {
+        const QPointF at = sampleToMap.map(QPointF(x + 0.5, y + 0.5));
+        return partition.site(row).bounds.contains(at);
+    };
+    int pieces = 0;
+    for (int start = 0; start < w * h; ++start) {
+        const int row = raster.cells[start];
+        if (row <= 0 || piece[start] >= 0 || islandMask.constScanLine(start / w)[start % w] != 0)
+            continue;
+        // Flood the piece, noting its size, whether it holds its rectangle and its
+        // neighbours along its edge.
+        const int id = pieces++;
+        QList<int> cells;
+        QHash<int, int> around;
+        bool anchored = false;
+        piece[start] = id;
+        stack.append(start);
+        while (!stack.isEmpty()) {
+            const int c = stack.takeLast();
+            cells.append(c);
+            const int x = c % w, y = c / w;
+            anchored = anchored || holdsRectangle(row, x, y);
+            const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+            for (const auto& [nx, ny] : next) {
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) {
+                    anchored = true; // it goes on beyond the picture
+                    continue;
+                }
+                const int n = ny * w + nx;
+                const int there = raster.cells[n];
+                if (there == row) {
+                    if (piece[n] < 0) {
+                        piece[n] = id;
+                        stack.append(n);
+                    }
+                } else if (there > 0) {
+                    ++around[there];
+                }
+            }
+        }
+        if (anchored || around.isEmpty())
+            continue;
+        int best = 0, most = 0;
+        for (auto it = around.begin(); it != around.end(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                best = it.key();
+            }
+        for (int c : cells)
+            raster.cells[c] = best;
+    }
 }
 
 GroundRaster groundOf(const Region& region, const View& view, int scale) {
@@ -207,9 +292,13 @@ GroundRaster groundOf(const Region& region, const View& view, int scale) {
             const uchar* seaRow = seaMask.constScanLine(y);
             for (int x = 0; x < raster.width; ++x) {
                 int ground = Abroad;
-                if (landRow[x])
-                    ground = view.partition->rowAt(sampleToMap.map(QPointF(x + 0.5, y + 0.5)));
-                else if (islandRow[x])
+                if (landRow[x]) {
+                    // Rounded, so that a sample on a rectangle's grown edge stays on it
+                    // however the view's transforms were composed.
+                    const QPointF at = sampleToMap.map(QPointF(x + 0.5, y + 0.5));
+                    ground = view.partition->rowAt(QPointF(std::round(at.x() * 1024) / 1024,
+                                                           std::round(at.y() * 1024) / 1024));
+                } else if (islandRow[x])
                     ground = islandOwner[islandRow[x] - 1];
                 else if (seaRow[x])
                     ground = Sea;
@@ -224,6 +313,8 @@ GroundRaster groundOf(const Region& region, const View& view, int scale) {
         workers.emplace_back(sampleRows, t, threads);
     for (std::thread& worker : workers)
         worker.join();
+    mergeStrayPieces(raster, *view.partition,
+                     toSample.inverted() * view.partition->toRegion().inverted(), islandMask);
     return raster;
 }
 
@@ -397,7 +488,7 @@ void drawRiverName(QPainter& painter, LabelPlacer& placer, const River& river, c
                 .adjusted(-1, -1, 1, 1);
         if (!picture.contains(anchor) || !placer.isFree(box))
             continue;
-        placer.block(box);
+        placer.block(box, name);
         painter.save();
         painter.translate(anchor);
         painter.rotate(angle);
@@ -409,6 +500,209 @@ void drawRiverName(QPainter& painter, LabelPlacer& placer, const River& river, c
 
 QPointF siteCentre(const Site& site) {
     return site.bounds.center();
+}
+
+// The outline and the islands together.
+QRectF regionBounds(const Region& region) {
+    QRectF bounds = region.outline.boundingRect();
+    for (const QPolygonF& island : region.islands)
+        bounds = bounds.united(island.boundingRect());
+    return bounds;
+}
+
+// The quiz's rectangles are drawn to the districts' sizes already, and many stand close
+// together: bent borders keep the districts from looking like their rectangles.
+constexpr double QuizSizeWeight = 0.1;
+constexpr double QuizWarpTwips = 110;
+
+// Room left free between the region and the edges of the part of a map that is shown.
+constexpr double RegionMargin = 6;
+const QSize QuizMapSize(500, 467);
+
+// The part of a picture that its picture box shows, in pixels. The map window's box
+// starts 120 twips left of the window and has a 2-pixel border, so it shows a picture
+// from its sixth column on and 573 rows of it; the quiz's box shows 461 rows, the English
+// page's 645.
+QRectF visibleArea(const QString& drawing, QSize size) {
+    const QRectF whole(QPointF(0, 0), size);
+    if (drawing == QLatin1String("districts") || drawing == QLatin1String("district"))
+        return whole.intersected(QRectF(6, 0, size.width(), 573));
+    if (drawing == QLatin1String("quiz"))
+        return whole.intersected(QRectF(0, 0, size.width(), 461));
+    if (drawing == QLatin1String("english"))
+        return whole.intersected(QRectF(0, 0, size.width(), 645));
+    return whole;
+}
+
+// Where the quiz map shows the region: the affine correction of the fitted drawing (in the
+// quiz's twips) that keeps the whole region inside the shown part with a margin and every
+// rectangle of the quiz on land, as far inside as it can, found by a pattern search.
+QTransform quizPlacement(const Region& region, const QTransform& fit) {
+    const QTransform toQuizPixels = fit.inverted() * QTransform::fromScale(1 / 15.0, 1 / 15.0);
+    QPolygonF coast;
+    for (const QPointF& p : region.outline)
+        coast.append(toQuizPixels.map(p));
+    QList<QPointF> edges = coast.toList();
+    for (const QPolygonF& island : region.islands)
+        for (const QPointF& p : island)
+            edges.append(toQuizPixels.map(p));
+    // The quiz's rectangles leave less room than the whole map's: a narrower margin.
+    const double margin = RegionMargin - 3;
+    const QRectF room =
+        visibleArea(QStringLiteral("quiz"), QuizMapSize).adjusted(margin, margin, -margin, -margin);
+    auto coastDistance = [](const QPolygonF& placed, QPointF p) {
+        double d = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < placed.size(); ++i) {
+            const QPointF a = placed[i], b = placed[(i + 1) % placed.size()];
+            const QPointF ab = b - a;
+            const double len2 = QPointF::dotProduct(ab, ab);
+            const double t =
+                len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0;
+            d = std::min(d, QLineF(p, a + ab * t).length());
+        }
+        return placed.containsPoint(p, Qt::OddEvenFill) ? d : -d;
+    };
+    // Start from the drawing's box fitted into the room.
+    const QRectF drawn = toQuizPixels.mapRect(regionBounds(region));
+    std::array<double, 6> best = {room.width() / drawn.width(),   0, 0,
+                                  room.height() / drawn.height(), 0, 0};
+    best[4] = room.left() - drawn.left() * best[0];
+    best[5] = room.top() - drawn.top() * best[3];
+    // The rectangles' edges every two pixels; only those near the coast can come off land,
+    // and only the stretch of coast near each needs measuring.
+    struct Inland {
+        QPointF at;
+        QList<int> nearEdges;
+        int row;
+    };
+    QList<Inland> inland;
+    const int n = int(coast.size());
+    {
+        const QPolygonF start =
+            QTransform(best[0], best[1], best[2], best[3], best[4], best[5]).map(coast);
+        for (const Site& site : region.quizSites) {
+            const QRectF r(site.bounds.topLeft() / 15, site.bounds.bottomRight() / 15);
+            const int across = int(r.width() / 2) + 1, down = int(r.height() / 2) + 1;
+            QList<QPointF> points;
+            for (int i = 0; i <= across; ++i) {
+                points.append({r.left() + r.width() * i / across, r.top()});
+                points.append({r.left() + r.width() * i / across, r.bottom()});
+            }
+            for (int i = 0; i <= down; ++i) {
+                points.append({r.left(), r.top() + r.height() * i / down});
+                points.append({r.right(), r.top() + r.height() * i / down});
+            }
+            for (const QPointF& p : points) {
+                if (coastDistance(start, p) > 40)
+                    continue;
+                Inland point{p, {}, site.row};
+                for (int i = 0; i < n; ++i)
+                    if (QLineF(p, start[i]).length() < 70)
+                        point.nearEdges.append(i);
+                inland.append(point);
+            }
+        }
+    }
+    // The signed distance to the nearby coast, positive on land: the side of the nearest
+    // edge, or at a corner the side of the two edges' mean normal.
+    double orientation = 0;
+    for (int i = 0; i < n; ++i)
+        orientation +=
+            coast[i].x() * coast[(i + 1) % n].y() - coast[(i + 1) % n].x() * coast[i].y();
+    const double side = orientation > 0 ? 1 : -1;
+    auto signedDistance = [&](const QPolygonF& placed, const Inland& point) {
+        double best = std::numeric_limits<double>::infinity();
+        double sign = -1;
+        for (int i : point.nearEdges) {
+            const QPointF a = placed[i], b = placed[(i + 1) % n];
+            const QPointF ab = b - a;
+            const double len2 = QPointF::dotProduct(ab, ab);
+            const double t =
+                len2 > 0 ? std::clamp(QPointF::dotProduct(point.at - a, ab) / len2, 0.0, 1.0) : 0;
+            const double d = QLineF(point.at, a + ab * t).length();
+            if (d >= best)
+                continue;
+            best = d;
+            auto normal = [&](int e) {
+                const QPointF u = placed[(e + 1) % n] - placed[e];
+                return QPointF(-u.y(), u.x()) * side;
+            };
+            QPointF inward = normal(i);
+            if (t <= 0)
+                inward += normal((i + n - 1) % n);
+            else if (t >= 1)
+                inward += normal((i + 1) % n);
+            sign = QPointF::dotProduct(point.at - (a + ab * t), inward) >= 0 ? 1 : -1;
+        }
+        return sign * best;
+    };
+    auto score = [&](const std::array<double, 6>& m) {
+        const QTransform c(m[0], m[1], m[2], m[3], m[4], m[5]);
+        double worst = std::numeric_limits<double>::infinity();
+        for (const QPointF& p : edges) {
+            const QPointF q = c.map(p);
+            worst = std::min({worst, q.x() - room.left(), room.right() - q.x(), q.y() - room.top(),
+                              room.bottom() - q.y()});
+        }
+        const QPolygonF placed = c.map(coast);
+        // A pixel of land around every rectangle.
+        for (const Inland& point : inland)
+            worst = std::min(worst, signedDistance(placed, point) - 1);
+        return worst;
+    };
+    double bestScore = score(best);
+    // Random steps first, shrinking, then a pattern search to settle.
+    QRandomGenerator random(1);
+    for (int trial = 0; trial < 2500; ++trial) {
+        const double size = 1.0 - trial / 2500.0;
+        std::array<double, 6> candidate = best;
+        for (int k = 0; k < 6; ++k)
+            candidate[k] += (random.generateDouble() * 2 - 1) * size * (k < 4 ? 0.03 : 6.0);
+        if (const double s = score(candidate); s > bestScore) {
+            best = candidate;
+            bestScore = s;
+        }
+    }
+    std::array<double, 6> step = {0.02, 0.02, 0.02, 0.02, 4, 4};
+    for (int round = 0; round < 12; ++round) {
+        bool improved = true;
+        while (improved) {
+            improved = false;
+            for (int k = 0; k < 6; ++k)
+                for (double sign : {1.0, -1.0}) {
+                    std::array<double, 6> trial = best;
+                    trial[k] += sign * step[k];
+                    if (const double s = score(trial); s > bestScore + 1e-9) {
+                        best = trial;
+                        bestScore = s;
+                        improved = true;
+                    }
+                }
+        }
+        for (double& s : step)
+            s /= 2;
+    }
+    const QTransform inPixels(best[0], best[1], best[2], best[3], best[4], best[5]);
+    if (bestScore < 0) {
+        // Name what is short of room: an edge of the picture or a rectangle off land.
+        QStringList tight;
+        const QRectF placedBounds = inPixels.map(coast).boundingRect();
+        if (placedBounds.left() < room.left() + 0.5 || placedBounds.right() > room.right() - 0.5)
+            tight.append(QStringLiteral("the left or right edge"));
+        if (placedBounds.top() < room.top() + 0.5 || placedBounds.bottom() > room.bottom() - 0.5)
+            tight.append(QStringLiteral("the top or bottom edge"));
+        const QPolygonF placed = inPixels.map(coast);
+        for (const Inland& point : inland)
+            if (signedDistance(placed, point) - 1 < 0.5 &&
+                !tight.contains(QStringLiteral("row %1").arg(point.row)))
+                tight.append(QStringLiteral("row %1").arg(point.row));
+        throw SourceError(QStringLiteral("the quiz map cannot hold the region with its "
+                                         "rectangles on land (short by %1 pixels at %2)")
+                              .arg(-bestScore, 0, 'f', 1)
+                              .arg(tight.join(", "))
+                              .toStdString());
+    }
+    return QTransform::fromScale(1 / 15.0, 1 / 15.0) * inPixels * QTransform::fromScale(15, 15);
 }
 
 } // namespace
@@ -428,7 +722,12 @@ Atlas::Atlas(Region region)
               from.append(siteCentre(*q));
               to.append(siteCentre(*m));
           }
-          return Partition(region_.quizSites, region_.areas, affineFit(from, to));
+          const QTransform fit = affineFit(from, to);
+          // The fit alone would carry the coast past the quiz map's edges, and its own
+          // rectangles reach further out than the whole map's: place the drawing anew.
+          const QTransform stretch = quizPlacement(region_, fit);
+          return Partition(region_.quizSites, region_.areas, stretch.inverted() * fit,
+                           QuizSizeWeight, QuizWarpTwips);
       }()) {
     if (!QFontDatabase::families().contains(QStringLiteral("PT Sans")))
         throw SourceError("the face PT Sans is missing (Debian package fonts-paratype)");
@@ -543,6 +842,48 @@ QImage Atlas::ownership(const QString& drawing, QSize size) const {
     return owners;
 }
 
+QStringList Atlas::registerProblems(const QString& drawing, const QImage& owners) const {
+    const Partition& partition = drawing == QLatin1String("quiz") ? quiz_ : map_;
+    const QRectF shown = visibleArea(drawing, owners.size());
+    // A pixel answers for a rectangle when any of its 15 twips lies strictly inside.
+    auto touches = [](const QRectF& r, int px, int py) {
+        return 15 * px < r.right() && 15 * px + 15 > r.left() && 15 * py < r.bottom() &&
+               15 * py + 15 > r.top();
+    };
+    QStringList problems;
+    for (const Site& site : partition.sites()) {
+        if (!site.clickable)
+            continue;
+        const QRectF& r = site.bounds;
+        if (!QRectF(shown.topLeft() * 15, shown.size() * 15).contains(r))
+            problems.append(QStringLiteral("row %1 lies outside the shown part").arg(site.row));
+        int wrong = 0;
+        QString first;
+        for (int py = int(r.top()) / 15; py <= int(r.bottom()) / 15; ++py)
+            for (int px = int(r.left()) / 15; px <= int(r.right()) / 15; ++px) {
+                if (!touches(r, px, py) || !owners.valid(px, py))
+                    continue;
+                const bool shared = std::any_of(
+                    partition.sites().begin(), partition.sites().end(), [&](const Site& other) {
+                        return other.row != site.row && other.clickable &&
+                               touches(other.bounds, px, py);
+                    });
+                if (!shared && owners.constScanLine(py)[px] != site.row && !wrong++)
+                    first = QStringLiteral("%1,%2 of row %3")
+                                .arg(px)
+                                .arg(py)
+                                .arg(owners.constScanLine(py)[px]);
+            }
+        if (wrong)
+            problems.append(QStringLiteral("row %1: %2 pixels of its rectangle lie outside its "
+                                           "district (the first: %3)")
+                                .arg(site.row)
+                                .arg(wrong)
+                                .arg(first));
+    }
+    return problems;
+}
+
 QStringList Atlas::misplacedCentres() const {
     QStringList misplaced;
     for (const Town& town : region_.towns) {
@@ -573,32 +914,92 @@ int townRank(const Town& t) {
                                               : 4;
 }
 
-// The numbers of the areas, as the quiz numbers them, at the centres of their sites.
+double townRadius(const Town& t, double dotScale) {
+    const int level = townRank(t);
+    return (level == 0 ? 3.4 : level <= 2 ? 2.6 : 2.0) * dotScale;
+}
+
+// The towns' dots, taken before any lettering so that no name or number covers one.
+void blockTownDots(LabelPlacer& placer, const Region& region, const View& view, double dotScale) {
+    const QRectF inner = QRectF(QPointF(0, 0), view.size).adjusted(4, 4, -4, -4);
+    for (const Town& town : region.towns) {
+        const QPointF dot = view.regionToPixel.map(town.at);
+        const double r = townRadius(town, dotScale) + 0.5;
+        if (inner.contains(dot))
+            placer.block(QRectF(dot - QPointF(r, r), QSizeF(2 * r, 2 * r)), town.name, true);
+    }
+}
+
+// A corner of each small rectangle of a clickable map kept free of lettering, where away
+// from the towns' dots, so that the pupil sees the district's colour where to click.
+void keepFillVisible(LabelPlacer& placer, const Partition& partition, const View& view) {
+    constexpr double Window = 5;
+    for (const Site& site : partition.sites()) {
+        if (!site.clickable)
+            continue;
+        const QRectF r = view.regionToPixel.mapRect(partition.toRegion().mapRect(site.bounds));
+        // The pixels wholly inside.
+        const QRectF inside(QPointF(std::ceil(r.left()), std::ceil(r.top())),
+                            QPointF(std::floor(r.right()), std::floor(r.bottom())));
+        if (inside.width() > 30 && inside.height() > 30)
+            continue;
+        const QList<QPointF> corners = {inside.topLeft(), inside.topRight() - QPointF(Window, 0),
+                                        inside.bottomLeft() - QPointF(0, Window),
+                                        inside.bottomRight() - QPointF(Window, Window)};
+        // Clear of the other rectangles too: a pixel two rows share shows one row only.
+        auto apart = [&](const QRectF& window) {
+            return std::none_of(
+                partition.sites().begin(), partition.sites().end(), [&](const Site& other) {
+                    const QRectF o =
+                        view.regionToPixel.mapRect(partition.toRegion().mapRect(other.bounds));
+                    return other.row != site.row && other.clickable &&
+                           o.adjusted(-1, -1, 1, 1).intersects(window);
+                });
+        };
+        for (const QPointF& corner : corners) {
+            const QRectF window(corner, QSizeF(Window, Window));
+            if ((placer.isFree(window) && apart(window)) || &corner == &corners.last()) {
+                placer.block(window, QStringLiteral("fill of row %1").arg(site.row), true);
+                break;
+            }
+        }
+    }
+}
+
+// The numbers of the areas, as the quiz numbers them, at the centres of their sites, or
+// as near to the centre as there is room inside the district.
 void drawNumbers(QPainter& painter, LabelPlacer& placer, const Region& region,
-                 const Partition& partition, const View& view, double pixels, bool avoidTowns) {
+                 const Partition& partition, const View& view, double pixels) {
     const QFont f = font(pixels, true);
-    QList<QRectF> dots;
-    if (avoidTowns)
-        for (const Town& town : region.towns)
-            dots.append(QRectF(view.regionToPixel.map(town.at) - QPointF(4, 4), QSizeF(8, 8)));
+    const QTransform pixelToMap = view.regionToPixel.inverted() * partition.toRegion().inverted();
     for (const Site& site : partition.sites()) {
         const QString label = region.areas[site.area].label;
         const QPointF centre = view.regionToPixel.map(partition.toRegion().map(siteCentre(site)));
         const QRectF box = labelBox(QPointF(0, 0), label, f);
         const QPointF middle = centre - QPointF(box.width() / 2, box.top() + box.height() / 2);
-        // On the rectangle's centre, or just beside it where a town stands there.
-        QPointF baseline = middle;
-        const double w = box.width() * 0.5 + 5, h = box.height() * 0.5 + 4;
-        for (const QPointF shift : {QPointF(0, 0), QPointF(0, -h), QPointF(0, h), QPointF(-w, 0),
-                                    QPointF(w, 0), QPointF(-w, -h), QPointF(w, -h)}) {
-            const QRectF placed = labelBox(middle + shift, label, f);
-            if (std::none_of(dots.begin(), dots.end(),
-                             [&](const QRectF& d) { return d.intersects(placed); })) {
-                baseline = middle + shift;
-                break;
+        auto inOwnDistrict = [&](const QRectF& placed) {
+            for (const QPointF corner : {placed.topLeft(), placed.topRight(), placed.bottomLeft(),
+                                         placed.bottomRight(), placed.center()})
+                if (partition.rowAt(pixelToMap.map(corner)) != site.row)
+                    return false;
+            return true;
+        };
+        // Rings around the centre, nearest first; inside the district where it has room.
+        std::optional<QPointF> found;
+        for (int pass = 0; pass < 2 && !found; ++pass)
+            for (double radius = 0; radius <= 30 && !found; radius += 1.5) {
+                const int steps = radius == 0 ? 1 : 16;
+                for (int step = 0; step < steps && !found; ++step) {
+                    const double angle = M_PI / 2 + step * 2 * M_PI / steps;
+                    const QPointF baseline =
+                        middle + QPointF(std::cos(angle), -std::sin(angle)) * radius;
+                    const QRectF placed = labelBox(baseline, label, f).adjusted(-1, -1, 1, 1);
+                    if (placer.isFree(placed) && (pass == 1 || inOwnDistrict(placed)))
+                        found = baseline;
+                }
             }
-        }
-        placer.block(labelBox(baseline, label, f).adjusted(-1, -1, 1, 1));
+        const QPointF baseline = found.value_or(middle);
+        placer.block(labelBox(baseline, label, f).adjusted(-1, -1, 1, 1), label);
         drawLabel(painter, baseline, label, f, TextColour, 2.6);
     }
 }
@@ -612,17 +1013,7 @@ void drawTowns(QPainter& painter, LabelPlacer& placer, const Region& region, con
     std::stable_sort(towns.begin(), towns.end(),
                      [](const Town* a, const Town* b) { return townRank(*a) < townRank(*b); });
     const QRectF inner = QRectF(QPointF(0, 0), view.size).adjusted(4, 4, -4, -4);
-    auto radius = [dotScale](const Town& t) {
-        const int level = townRank(t);
-        return (level == 0 ? 3.4 : level <= 2 ? 2.6 : 2.0) * dotScale;
-    };
-    // Every dot first, so that no name covers a town named later.
-    for (const Town* town : towns) {
-        const QPointF dot = view.regionToPixel.map(town->at);
-        const double r = radius(*town);
-        if (inner.contains(dot))
-            placer.block(QRectF(dot - QPointF(r, r), QSizeF(2 * r, 2 * r)));
-    }
+    auto radius = [dotScale](const Town& t) { return townRadius(t, dotScale); };
     for (const Town* town : towns) {
         const QPointF dot = view.regionToPixel.map(town->at);
         if (!inner.contains(dot))
@@ -653,7 +1044,7 @@ void drawTowns(QPainter& painter, LabelPlacer& placer, const Region& region, con
                                                            box.top() + box.height() / 2);
                     const QRectF placed = labelBox(baseline, name, f).adjusted(-1, -1, 1, 1);
                     if (placer.isFree(placed)) {
-                        placer.block(placed);
+                        placer.block(placed, name);
                         found = baseline;
                         painter.setPen(QPen(colour, 0.8));
                         painter.drawLine(dot, end);
@@ -670,17 +1061,32 @@ void drawTowns(QPainter& painter, LabelPlacer& placer, const Region& region, con
 void drawSeaNames(QPainter& painter, LabelPlacer& placer, const Region& region, const View& view,
                   bool english, double pixels, double fade = 0) {
     const QFont f = font(pixels, false, true);
+    const QPainterPath water = waterPath(region);
+    const QPainterPath land = regionPath(region);
     for (const SeaName& sea : region.seaNames) {
         const QString name = english ? sea.english : sea.name;
         const QPointF at = view.regionToPixel.map(sea.at);
         const QRectF box = labelBox(QPointF(0, 0), name, f);
-        const QPointF baseline = at - QPointF(box.width() / 2, 0);
-        const QRectF placed = labelBox(baseline, name, f);
-        if (!QRectF(QPointF(0, 0), view.size).contains(placed) || !placer.isFree(placed))
-            continue;
-        placer.block(placed);
-        drawLabel(painter, baseline, name, f, faded(SeaTextColour, fade), 2.0,
-                  faded(SeaColour, fade).lighter(104));
+        // At its place, or moved a line or more where that is taken, as long as it stays
+        // on the water.
+        const QTransform toRegion = view.regionToPixel.inverted();
+        auto onWater = [&](const QRectF& r) {
+            for (const QPointF corner :
+                 {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+                if (!water.contains(toRegion.map(corner)) || land.contains(toRegion.map(corner)))
+                    return false;
+            return true;
+        };
+        for (const double dy : {0, -1, 1, -2, 2, -3, 3, -4, 4}) {
+            const QPointF baseline = at - QPointF(box.width() / 2, -dy * box.height());
+            const QRectF placed = labelBox(baseline, name, f);
+            if (!placer.isFree(placed) || (dy != 0 && !onWater(placed)))
+                continue;
+            placer.block(placed, name);
+            drawLabel(painter, baseline, name, f, faded(SeaTextColour, fade), 2.0,
+                      faded(SeaColour, fade).lighter(104));
+            break;
+        }
     }
 }
 
@@ -697,18 +1103,25 @@ void drawRiverNames(QPainter& painter, LabelPlacer& placer, const Region& region
     }
 }
 
+// A box of lines of text whose corner `corner` lies at `at`.
 QRectF titleBox(QPainter& painter, LabelPlacer& placer, QPointF at,
-                const QList<std::pair<QString, QFont>>& lines) {
+                const QList<std::pair<QString, QFont>>& lines,
+                Qt::Corner corner = Qt::TopLeftCorner) {
     double width = 0, height = 0;
     for (const auto& [text, f] : lines) {
         width = std::max(width, QFontMetricsF(f).horizontalAdvance(text));
         height += QFontMetricsF(f).height();
     }
-    const QRectF box(at, QSizeF(width + 12, height + 8));
+    const QSizeF size(width + 12, height + 8);
+    if (corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner)
+        at.rx() -= size.width();
+    if (corner == Qt::BottomLeftCorner || corner == Qt::BottomRightCorner)
+        at.ry() -= size.height();
+    const QRectF box(at, size);
     painter.setPen(QPen(BorderColour, 1));
     painter.setBrush(QColor(255, 255, 255, 235));
     painter.drawRect(box);
-    placer.block(box.adjusted(-2, -2, 2, 2));
+    placer.block(box.adjusted(-2, -2, 2, 2), lines.first().first);
     double y = at.y() + 4;
     for (const auto& [text, f] : lines) {
         y += QFontMetricsF(f).ascent();
@@ -722,10 +1135,13 @@ QRectF titleBox(QPainter& painter, LabelPlacer& placer, QPointF at,
 
 } // namespace
 
-QImage Atlas::draw(const Output& output) const {
+QImage Atlas::draw(const Output& output, Lettering* lettering) const {
     const QSize size(output.width, output.height);
     const QString& kind = output.drawing;
     QImage picture;
+    LabelPlacer placer(visibleArea(kind, size));
+    // Where a map of the whole region draws it.
+    std::optional<QTransform> wholeMap;
     auto fillByArea = [this](const Partition& partition, double fade) {
         return [this, &partition, fade](int ground) {
             return fillOf(colours_, partition, ground, fade);
@@ -738,6 +1154,7 @@ QImage Atlas::draw(const Output& output) const {
     if (kind == QLatin1String("districts")) {
         // The whole map of the map window: its own rectangles, numbered as the quiz.
         const View view{size, QTransform::fromScale(1 / 15.0, 1 / 15.0), &map_, 3};
+        wholeMap = view.regionToPixel;
         const GroundRaster ground = groundOf(region_, view, view.supersample);
         picture = paintGround(ground, size, view.supersample, fillByArea(map_, 0.0),
                               plainBorder(BorderColour), 0.9);
@@ -746,7 +1163,6 @@ QImage Atlas::draw(const Output& output) const {
         drawCoasts(painter, region_, view, 0.8, CoastColour);
         drawRivers(painter, region_, view, 0.75, RiverColour);
         drawOutline(painter, region_, view, 1.8, QColor(0x7a, 0x1f, 0x2b));
-        LabelPlacer placer(QRectF(QPointF(8, 0), QSizeF(size.width() - 8, 571)));
         const QRectF key =
             titleBox(painter, placer, QPointF(448, 476),
                      {{QStringLiteral("Республика Тирна (Кевания)"), font(11, true)},
@@ -754,7 +1170,9 @@ QImage Atlas::draw(const Output& output) const {
                       {QStringLiteral("I — г. Кеванск и прилегающая территория"), font(9)},
                       {QStringLiteral("II — г. Нерюнгри и прилегающая территория"), font(9)}});
         Q_UNUSED(key);
-        drawNumbers(painter, placer, region_, map_, view, 13, true);
+        blockTownDots(placer, region_, view, 1.0);
+        keepFillVisible(placer, map_, view);
+        drawNumbers(painter, placer, region_, map_, view, 13);
         drawTowns(
             painter, placer, region_, view,
             [](const Town& t) { return t.kind != QLatin1String("settlement"); }, false, 9.5,
@@ -764,49 +1182,68 @@ QImage Atlas::draw(const Output& output) const {
             1.0);
         drawSeaNames(painter, placer, region_, view, false, 12);
         drawRiverNames(painter, placer, region_, view, false, 10);
-    } else if (kind == QLatin1String("quiz") || kind == QLatin1String("english")) {
-        // The quiz map and the English page's map: the quiz's own rectangles.
+    } else if (kind == QLatin1String("quiz")) {
+        // The quiz map: the quiz's own rectangles.
         const double scale = size.width() / 7500.0 * 15.0; // quiz pixels to picture pixels
         const View view{
             size, quiz_.toRegion().inverted() * quizToPixel * QTransform::fromScale(scale, scale),
             &quiz_, 3};
-        const bool english = kind == QLatin1String("english");
+        wholeMap = view.regionToPixel;
         const GroundRaster ground = groundOf(region_, view, view.supersample);
-        picture =
-            paintGround(ground, size, view.supersample, fillByArea(quiz_, english ? 0.0 : 0.25),
-                        plainBorder(BorderColour), 0.9);
+        picture = paintGround(ground, size, view.supersample, fillByArea(quiz_, 0.25),
+                              plainBorder(BorderColour), 0.9);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         drawCoasts(painter, region_, view, 0.8, CoastColour);
         drawRivers(painter, region_, view, 0.6 * scale, RiverColour);
         drawOutline(painter, region_, view, 1.6, QColor(0x7a, 0x1f, 0x2b));
-        LabelPlacer placer(QRectF(QPointF(0, 0), QSizeF(size.width(), size.height() - 8)));
-        if (!english) {
-            titleBox(painter, placer, QPointF(4, 4),
-                     {{QStringLiteral("THE REPUBLIC OF TIRNA (KEVANIA)"), font(11, true)},
-                      {QStringLiteral("Administrative map"), font(10)}});
-        } else {
-            titleBox(painter, placer, QPointF(6, size.height() - 64),
-                     {{QStringLiteral("Districts of the republic"), font(12, true)},
-                      {QStringLiteral("1–33  districts (see the list)"), font(11)},
-                      {QStringLiteral("I, II  territories under city councils"), font(11)}});
-        }
-        drawNumbers(painter, placer, region_, quiz_, view, english ? 14 : 11, english);
-        if (english)
-            drawTowns(
-                painter, placer, region_, view,
-                [](const Town& t) {
-                    return t.kind == QLatin1String("capital") || t.kind == QLatin1String("city");
-                },
-                true, 11,
-                [](const Town& t) {
-                    return t.kind == QLatin1String("capital") ? QColor(0xc0, 0x10, 0x10)
-                                                              : TextColour;
-                },
-                1.0);
-        drawSeaNames(painter, placer, region_, view, true, english ? 13 : 11);
-        if (english)
-            drawRiverNames(painter, placer, region_, view, true, 11);
+        titleBox(painter, placer, QPointF(4, 4),
+                 {{QStringLiteral("THE REPUBLIC OF TIRNA (KEVANIA)"), font(11, true)},
+                  {QStringLiteral("Administrative map"), font(10)}});
+        keepFillVisible(placer, quiz_, view);
+        drawNumbers(painter, placer, region_, quiz_, view, 11);
+        drawSeaNames(painter, placer, region_, view, true, 11);
+    } else if (kind == QLatin1String("english")) {
+        // The English page's map: the district map's partition and numbers, in English.
+        const QRectF shown =
+            visibleArea(kind, size)
+                .adjusted(RegionMargin, RegionMargin, -RegionMargin, -RegionMargin);
+        const QRectF bounds = regionBounds(region_);
+        const double scale =
+            std::min(shown.width() / bounds.width(), shown.height() / bounds.height());
+        QTransform toPixel;
+        toPixel.translate(shown.center().x(), shown.center().y());
+        toPixel.scale(scale, scale);
+        toPixel.translate(-bounds.center().x(), -bounds.center().y());
+        const View view{size, toPixel, &map_, 3};
+        wholeMap = view.regionToPixel;
+        const GroundRaster ground = groundOf(region_, view, view.supersample);
+        picture = paintGround(ground, size, view.supersample, fillByArea(map_, 0.0),
+                              plainBorder(BorderColour), 0.9);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawCoasts(painter, region_, view, 0.8, CoastColour);
+        drawRivers(painter, region_, view, 0.75 * scale * 15, RiverColour);
+        drawOutline(painter, region_, view, 1.8, QColor(0x7a, 0x1f, 0x2b));
+        // The key over the Sea of Okhotsk, clear of the land.
+        titleBox(painter, placer, visibleArea(kind, size).bottomRight() - QPointF(6, 6),
+                 {{QStringLiteral("Districts of the republic"), font(12, true)},
+                  {QStringLiteral("1–33  districts (see the list)"), font(11)},
+                  {QStringLiteral("I, II  territories under city councils"), font(11)}},
+                 Qt::BottomRightCorner);
+        const auto shownTown = [](const Town& t) {
+            return t.kind == QLatin1String("capital") || t.kind == QLatin1String("city");
+        };
+        blockTownDots(placer, region_, view, 1.0);
+        drawNumbers(painter, placer, region_, map_, view, 14);
+        drawTowns(
+            painter, placer, region_, view, shownTown, true, 11,
+            [](const Town& t) {
+                return t.kind == QLatin1String("capital") ? QColor(0xc0, 0x10, 0x10) : TextColour;
+            },
+            1.0);
+        drawSeaNames(painter, placer, region_, view, true, 13);
+        drawRiverNames(painter, placer, region_, view, true, 11);
     } else if (kind == QLatin1String("small")) {
         // The small coloured map of the administrative-division page.
         const QRectF bounds = region_.outline.boundingRect();
@@ -847,7 +1284,6 @@ QImage Atlas::draw(const Output& output) const {
         painter.setRenderHint(QPainter::Antialiasing, false);
         drawRivers(painter, region_, view, 0.55, green);
         drawOutline(painter, region_, view, 1.0, blue);
-        LabelPlacer placer(QRectF(QPointF(0, 0), size));
         QFont f = font(11);
         f.setStyleStrategy(QFont::NoAntialias);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -857,7 +1293,8 @@ QImage Atlas::draw(const Output& output) const {
         for (const QString& name : shown)
             for (const Town& town : region_.towns)
                 if (town.name == name)
-                    placer.block(QRectF(toPixel.map(town.at) - QPointF(2, 2), QSizeF(4, 4)));
+                    placer.block(QRectF(toPixel.map(town.at) - QPointF(2, 2), QSizeF(4, 4)),
+                                 town.name, true);
         for (const QString& name : shown)
             for (const Town& town : region_.towns) {
                 if (town.name != name)
@@ -871,15 +1308,31 @@ QImage Atlas::draw(const Output& output) const {
                 }
             }
     } else if (kind == QLatin1String("district")) {
-        picture = drawDistrict(output);
+        picture = drawDistrict(output, placer);
     } else {
         throw SourceError(
             QStringLiteral("%1: no drawing called \"%2\"").arg(output.file, kind).toStdString());
     }
+    if (lettering) {
+        *lettering = placer.lettering();
+        // The whole region inside the shown part, with a margin.
+        const double margin = 3;
+        QRectF drawn;
+        if (wholeMap) {
+            drawn = wholeMap->map(region_.outline).boundingRect();
+            for (const QPolygonF& island : region_.islands)
+                drawn = drawn.united(wholeMap->map(island).boundingRect());
+        }
+        if (wholeMap &&
+            !visibleArea(kind, size).adjusted(margin, margin, -margin, -margin).contains(drawn))
+            lettering->problems.append(
+                QStringLiteral("the region comes nearer than %1 pixels to the shown part's edge")
+                    .arg(margin));
+    }
     return picture;
 }
 
-QImage Atlas::drawDistrict(const Output& output) const {
+QImage Atlas::drawDistrict(const Output& output, LabelPlacer& placer) const {
     const QSize size(output.width, output.height);
     const DistrictRow* district = nullptr;
     for (const DistrictRow& row : region_.mapRows)
@@ -925,7 +1378,6 @@ QImage Atlas::drawDistrict(const Output& output) const {
     drawRivers(painter, region_, view, riverScale, RiverColour);
     drawOutline(painter, region_, view, 2.0, faded(QColor(0x7a, 0x1f, 0x2b), 0.4));
 
-    LabelPlacer placer(QRectF(QPointF(0, 0), size));
     // Title: the number the quiz gives the area, its name and its centre.
     QString centre;
     for (const Town& town : region_.towns)
@@ -942,7 +1394,7 @@ QImage Atlas::drawDistrict(const Output& output) const {
     painter.setPen(QPen(ownBorder, 1.5));
     painter.setBrush(colours_[district->site.area]);
     painter.drawEllipse(badge);
-    placer.block(badge);
+    placer.block(badge, area.label);
     painter.setFont(badgeFont);
     painter.setPen(TextColour);
     painter.drawText(badge, Qt::AlignCenter, area.label);
@@ -960,7 +1412,7 @@ QImage Atlas::drawDistrict(const Output& output) const {
         const QString text = QStringLiteral("%1 км").arg(km, 0, 'f', 0);
         const QFont f = font(11);
         drawLabel(painter, start + QPointF(pixels + 6, 4), text, f, TextColour, 2.0);
-        placer.block(QRectF(start + QPointF(-4, -16), QSizeF(pixels + 60, 24)));
+        placer.block(QRectF(start + QPointF(-4, -16), QSizeF(pixels + 60, 24)), text);
         break;
     }
 
@@ -987,7 +1439,7 @@ QImage Atlas::drawDistrict(const Output& output) const {
         const QRectF placed = labelBox(baseline, name, neighbourFont);
         if (!placer.isFree(placed))
             continue;
-        placer.block(placed);
+        placer.block(placed, name);
         drawLabel(painter, baseline, name, neighbourFont, faded(TextColour, 0.45), 2.0);
     }
     return picture;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lettering.h"
 #include "partition.h"
 #include "sources.h"
 
@@ -14,12 +15,16 @@ class Atlas {
 public:
     explicit Atlas(Region region);
 
-    // The picture a manifest entry names, at its size.
-    QImage draw(const Output& output) const;
+    // The picture a manifest entry names, at its size, and where its lettering lies.
+    QImage draw(const Output& output, Lettering* lettering = nullptr) const;
 
     // Which row of its own table owns each pixel of a clickable map (0: none), for the
     // register check: the whole map in the map window's twips, the quiz map in the quiz's.
     QImage ownership(const QString& drawing, QSize size) const;
+
+    // The rows of a clickable map whose rectangle leaves the shown part of the picture or
+    // covers a pixel that `owners` gives to another row.
+    QStringList registerProblems(const QString& drawing, const QImage& owners) const;
 
     // Every district centre must stand in its own district on the whole map; returns the
     // ones that do not.
@@ -29,7 +34,7 @@ public:
     QString fitReport() const;
 
 private:
-    QImage drawDistrict(const Output& output) const;
+    QImage drawDistrict(const Output& output, class LabelPlacer& placer) const;
     // The sites of the districts that both tables place independently: quiz, then map.
     QList<std::pair<const Site*, const Site*>> fittedPairs() const;
 

@@ -73,6 +73,7 @@ constexpr double NoiseAmplitude = 0.36;
 // How far, in twips, a border between two close rectangles may wander from the middle.
 constexpr double WanderTwips = 90;
 constexpr double WanderRamp = 60;
+constexpr int WarpSeed = 9001;
 
 double distanceToRect(QPointF p, const QRectF& r) {
     const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
@@ -90,12 +91,13 @@ double smoothNoise(QPointF at, int seed) {
            0.12 * valueNoise(at.x() / 150.0 - 3.7, at.y() / 150.0 + 11.9, seed + 2000);
 }
 
-Partition::Partition(QList<Site> sites, const QList<Area>& areas, QTransform toRegion)
-    : sites_(std::move(sites)), toRegion_(toRegion) {
+Partition::Partition(QList<Site> sites, const QList<Area>& areas, QTransform toRegion,
+                     double sizeWeight, double warpTwips)
+    : sites_(std::move(sites)), warpTwips_(warpTwips), toRegion_(toRegion) {
     // Larger districts reach further: weight by a root of the area, so the huge northern
     // ones do not swallow their neighbours.
     for (const Site& site : sites_)
-        weights_.append(std::pow(areas[site.area].thousandKm2, 0.4));
+        weights_.append(std::pow(areas[site.area].thousandKm2, sizeWeight));
     lightest_ = *std::min_element(weights_.begin(), weights_.end());
 }
 
@@ -107,13 +109,20 @@ int Partition::rowAt(QPointF p) const {
     // can still win need it.
     QList<std::pair<double, int>> plain;
     double nearest = std::numeric_limits<double>::infinity();
+    // Distances are measured from a point moved by a smooth field, gently enough that the
+    // land keeps its order: borders that would run straight between parallel rectangle
+    // edges meander instead, and no district breaks into pieces.
+    const QPointF from = warpTwips_ > 0 ? p + QPointF(smoothNoise(inRegion, WarpSeed),
+                                                      smoothNoise(inRegion, WarpSeed + 1)) *
+                                                  warpTwips_
+                                        : p;
     for (int i = 0; i < sites_.size(); ++i) {
         const QRectF grown = sites_[i].bounds.adjusted(-HalfPixelTwips, -HalfPixelTwips,
                                                        HalfPixelTwips, HalfPixelTwips);
         const bool inside = grown.left() < p.x() && p.x() < grown.right() && grown.top() < p.y() &&
                             p.y() < grown.bottom();
         // A point on the grown edge is not inside: it must not tie with a row it lies in.
-        const double d = inside ? 0.0 : std::max(distanceToRect(p, grown), 1e-6) / weights_[i];
+        const double d = inside ? 0.0 : std::max(distanceToRect(from, grown), 1e-6) / weights_[i];
         plain.append({d, i});
         nearest = std::min(nearest, d);
     }

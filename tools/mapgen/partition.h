@@ -27,8 +27,12 @@ double smoothNoise(QPointF at, int seed);
 class Partition {
 public:
     // `sites` are in the twips of their own map; `toRegion` carries those twips into the
-    // region's drawing, where the noise lives, so that both maps bend alike.
-    Partition(QList<Site> sites, const QList<Area>& areas, QTransform toRegion);
+    // region's drawing, where the noise lives, so that both maps bend alike. A district
+    // reaches further by its area to the power `sizeWeight`: where the rectangles already
+    // differ by the districts' sizes, a small power leaves each district room around its
+    // rectangle. `warpTwips` bends the borders where rectangles stand close together.
+    Partition(QList<Site> sites, const QList<Area>& areas, QTransform toRegion,
+              double sizeWeight = 0.4, double warpTwips = 0);
 
     // The row (1-based) whose district holds the point of the map, or 0 where no site is.
     int rowAt(QPointF mapTwips) const;
@@ -39,6 +43,7 @@ public:
 private:
     QList<Site> sites_;
     QList<double> weights_;
+    double warpTwips_;
     double lightest_ = 1;
     QTransform toRegion_;
 };

@@ -1,5 +1,7 @@
 #include "sources.h"
 
+#include "maptables/maptables.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,6 +49,11 @@ QString text(const QJsonObject& object, const char* key, const QString& where) {
     return object[key].toString();
 }
 
+QRectF bounds(const rtk::MapRectangle& r) {
+    return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
+}
+
+// A rectangle of the region's own drawing, in the tables' form.
 QRectF bounds(const QJsonObject& row, const QString& where) {
     for (const char* key : {"left", "right", "top", "bottom"})
         if (!row[key].isDouble())
@@ -105,17 +112,27 @@ Region loadRegion(const QString& regionFile, const QString& mapDefinition,
                               polygon(river["points"], regionFile + " " + name, 2)});
     }
 
-    // The quiz numbers the districts 1 to 33; the city areas follow as I and II.
-    const QJsonArray quiz = table(quizDefinition, QStringLiteral("QuizDistricts"), 33);
+    // The quiz numbers the districts 1 to 33; the city areas follow as I and II. The
+    // tables are read as the program reads them.
+    QList<rtk::QuizDistrict> quiz;
+    QList<rtk::MapDistrict> map;
+    try {
+        quiz = rtk::readQuizDistricts(table(quizDefinition, QStringLiteral("QuizDistricts"), 33));
+        map = rtk::readMapDistricts(table(mapDefinition, QStringLiteral("MapDistricts"), 35));
+    } catch (const rtk::TableError& e) {
+        fail(QString::fromUtf8(e.what()));
+    }
     for (int i = 0; i < quiz.size(); ++i) {
-        const QJsonObject row = quiz[i].toObject();
+        const rtk::QuizDistrict& row = quiz[i];
         const QString where =
             QStringLiteral("%1 QuizDistricts row %2").arg(quizDefinition).arg(i + 1);
-        if (row["number"].toInt() != i + 1)
+        if (row.number != i + 1)
             fail(where + ": rows are numbered 1 to 33 in order");
-        const QString name = text(row, "name", where);
-        region.areas.append({name, QString::number(i + 1), name + QStringLiteral(" улус"), {}, 0});
-        region.quizSites.append({i + 1, i, bounds(row, where), true});
+        if (!row.bounds)
+            fail(where + ": every district of the quiz map needs its rectangle");
+        region.areas.append(
+            {row.name, QString::number(i + 1), row.name + QStringLiteral(" улус"), {}, 0});
+        region.quizSites.append({i + 1, i, bounds(*row.bounds), true});
     }
     for (const QJsonValue& value : drawing["cityAreas"].toArray()) {
         const QJsonObject city = value.toObject();
@@ -129,15 +146,12 @@ Region loadRegion(const QString& regionFile, const QString& mapDefinition,
     if (region.areas.size() != 35)
         fail(regionFile + ": two city areas, I and II, are expected");
 
-    const QJsonArray map = table(mapDefinition, QStringLiteral("MapDistricts"), 35);
     for (int i = 0; i < map.size(); ++i) {
-        const QJsonObject row = map[i].toObject();
+        const rtk::MapDistrict& row = map[i];
         const QString where =
             QStringLiteral("%1 MapDistricts row %2").arg(mapDefinition).arg(i + 1);
-        DistrictRow district{{i + 1, -1, bounds(row, where), true},
-                             text(row, "picture", where),
-                             text(row, "caption", where),
-                             text(row, "facts", where)};
+        DistrictRow district{
+            {i + 1, -1, bounds(row.bounds), true}, row.pictureFile, row.caption, row.facts};
         for (int a = 0; a < region.areas.size(); ++a)
             if (region.areas[a].caption == district.caption)
                 district.site.area = a;

@@ -1,4 +1,4 @@
-#include "map/maptables.h"
+#include "maptables/maptables.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -8,7 +8,11 @@ namespace rtk {
 namespace {
 
 [[noreturn]] void badRow(const char* table, qsizetype row, const QString& problem) {
-    qFatal("%s row %lld: %s", table, static_cast<long long>(row + 1), qPrintable(problem));
+    throw TableError(QStringLiteral("%1 row %2: %3")
+                         .arg(QLatin1String(table))
+                         .arg(row + 1)
+                         .arg(problem)
+                         .toStdString());
 }
 
 QJsonObject rowObject(const QJsonValue& value, const char* table, qsizetype row,
@@ -37,8 +41,11 @@ QString text(const QJsonObject& object, const char* key, const char* table, qsiz
 }
 
 MapRectangle rectangle(const QJsonObject& object, const char* table, qsizetype row) {
-    return {whole(object, "left", table, row), whole(object, "right", table, row),
-            whole(object, "top", table, row), whole(object, "bottom", table, row)};
+    const MapRectangle r{whole(object, "left", table, row), whole(object, "right", table, row),
+                         whole(object, "top", table, row), whole(object, "bottom", table, row)};
+    if (r.left >= r.right || r.top >= r.bottom)
+        badRow(table, row, QStringLiteral("the rectangle is empty"));
+    return r;
 }
 
 } // namespace

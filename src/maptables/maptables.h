@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 
 namespace rtk {
 
@@ -35,8 +36,13 @@ struct QuizDistrict {
     std::optional<MapRectangle> bounds;
 };
 
-// The tables as the window definitions hold them. A malformed row is a fault of the
-// program's data, which stops the program with a message naming the row.
+// A malformed row: the message names the table, the row and what is wrong.
+struct TableError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The tables as the window definitions hold them ("MapDistricts" of the map window,
+// "QuizDistricts" of the quiz). Throws TableError on a malformed row.
 QList<MapDistrict> readMapDistricts(const QJsonArray& rows);
 QList<QuizDistrict> readQuizDistricts(const QJsonArray& rows);
 
