@@ -66,6 +66,7 @@ private:
 };
 
 int runSplash(int argc, char** argv) {
+    rtk::prepareBeforeApplication();
     QApplication app(argc, argv);
     rtk::prepareApplication();
     rtk::WindowManager::instance().show(QStringLiteral("Form53"));

@@ -8,8 +8,38 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QThreadPool>
 
 namespace rtk {
+
+void prepareBeforeApplication() {
+    // The image readers' list of plugins is read here, on this thread: the application's
+    // constructor resets the plugin folders, which the worker must then not be reading.
+    QImageReader::supportedImageFormats();
+    // While the application connects to the display, a worker reads what the registry
+    // needs of the definitions and decodes the pictures of the first window.
+    QThreadPool::globalInstance()->start([] {
+        const QHash<QString, DefinitionOutline>& outlines = definitionOutlines();
+        for (auto outline = outlines.begin(); outline != outlines.end(); ++outline) {
+            if (!outline->startsProgram)
+                continue;
+            const auto first = loadWindowDefinition(outline.key(), nullptr);
+            if (!first)
+                return;
+            QStringList pictures;
+            if (!first->programIcon.isEmpty())
+                pictures.append(first->programIcon);
+            for (const ControlDefinition& control : first->controls)
+                if (!control.picture.isEmpty())
+                    pictures.append(control.picture);
+            for (const QString& picture : std::as_const(pictures))
+                EmbeddedPictures::instance().picture(picture);
+            return;
+        }
+    });
+}
 
 void prepareApplication() {
     QApplication::setApplicationName(QStringLiteral("РТ(К)"));
@@ -28,10 +58,12 @@ void prepareApplication() {
     // the definition of the window the program starts with.
     const auto first = loadWindowDefinition(WindowManager::instance().startingWindow(), nullptr);
     if (first && !first->programIcon.isEmpty())
-        QApplication::setWindowIcon(QIcon(embeddedPicturePath(first->programIcon)));
+        QApplication::setWindowIcon(
+            QIcon(QPixmap::fromImage(EmbeddedPictures::instance().picture(first->programIcon))));
 }
 
 int runProgram(int argc, char** argv) {
+    prepareBeforeApplication();
     QApplication app(argc, argv);
     prepareApplication();
     WindowManager& windows = WindowManager::instance();
