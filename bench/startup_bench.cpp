@@ -66,6 +66,7 @@ private:
 };
 
 int runSplash(int argc, char** argv) {
+    rtk::prepareBeforeApplication();
     QApplication app(argc, argv);
     rtk::prepareApplication();
     rtk::WindowManager::instance().show(QStringLiteral("Form53"));
@@ -135,6 +136,18 @@ double untilPainted(const QList<QWidget*>& widgets, const QElapsedTimer& clock) 
     return paintedAt;
 }
 
+// A left click at the centre of `widget`.
+void click(QWidget* widget) {
+    const QPointF centre = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(centre);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
 // What a pupil uses to open `name`: the main window's menu command or a button of the
 // English start page that shows it; none for a window that only a Load or the program
 // shows.
@@ -154,12 +167,18 @@ Opener openerOf(const QString& name) {
                 return {[command] { command->trigger(); }, {}};
     for (const QString& window : rtk::definedWindowNames()) {
         const auto definition = rtk::loadWindowDefinition(window, nullptr);
-        if (!definition || windows.hasBehaviour(window))
-            continue; // a button with behaviour of its own may need more than a press
+        // A button with behaviour of its own may need more than a press; the first window's
+        // click on its picture is the way to the main window.
+        if (!definition || (windows.hasBehaviour(window) && window != windows.startingWindow()))
+            continue;
         for (const rtk::ControlDefinition& control : definition->controls)
             if (control.shows.contains(name))
-                return {[&windows, window, button = control.objectName()] {
-                            windows.form(window)->findChild<QAbstractButton*>(button)->click();
+                return {[&windows, window, control = control.objectName()] {
+                            QWidget* widget = windows.form(window)->findChild<QWidget*>(control);
+                            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                                button->click();
+                            else if (auto* box = qobject_cast<rtk::PictureBox*>(widget))
+                                click(box->surface());
                         },
                         window};
     }
@@ -270,15 +289,30 @@ int runBenchmark(int argc, char** argv) {
     std::printf("## Opening each window (first showing, from its menu command or button to "
                 "its first paint)\n\n");
     std::printf("| window | opened by | time |\n|---|---|---|\n");
+    rtk::WindowManager& windows = rtk::WindowManager::instance();
+    // As the program starts: the first window, shown and painted, then the time a pupil
+    // looks at it before the first click (the first slide comes after 1.5 s).
+    const QString first = windows.startingWindow();
+    QElapsedTimer looking;
+    looking.start();
+    windows.show(first);
+    untilPainted({windows.window(first)}, looking);
+    looking.start();
+    while (looking.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QStringList names = rtk::definedWindowNames();
     names.removeAll(QStringLiteral("MDIForm1"));
-    // The main window comes with the first MDI child; open a child first so that the
-    // figures of the others do not include it.
+    // The main window comes with the first MDI child, which the click on the first window
+    // opens; open it first so that the figures of the others do not include it.
     names.removeAll(QStringLiteral("Form1"));
     names.prepend(QStringLiteral("Form1"));
     for (const QString& name : names) {
         if (!rtk::WindowManager::instance().isKnown(name))
             continue;
+        if (name == first) {
+            std::printf("| %s | the program's start | opened before |\n", qPrintable(name));
+            continue;
+        }
         if (rtk::WindowManager::instance().exists(name)) {
             std::printf("| %s | an earlier window's Load | opened before |\n", qPrintable(name));
             continue;

@@ -3,13 +3,117 @@
 #include "windowmodel/embeddedpictures.h"
 #include "windowmodel/fonts.h"
 #include "windowmodel/programstyle.h"
+#include "windowmodel/twips.h"
 #include "windowmodel/windowdefinition.h"
 #include "windowmodel/windowmanager.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextLayout>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <limits>
 
 namespace rtk {
+
+namespace {
+
+// Draws into a scratch picture the texts of the windows that the first window opens, and
+// the menu of their main window, in their fonts. The first text drawn reads the font
+// configuration and fills the font database, and each font renders its glyphs at their
+// first drawing: some 30 million instructions that would otherwise come when the pupil
+// opens the main window. The first window shows no text when it appears.
+void drawNextTexts() {
+    const QString firstWindow = WindowManager::instance().startingWindow();
+    const auto first = loadWindowDefinition(firstWindow, nullptr);
+    if (!first)
+        return;
+    // Each line is drawn at the top of the scratch picture, at the width of its control,
+    // so that its glyphs fall where they will in the window.
+    QImage scratch(1024, 128, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    auto draw = [&](const QString& text, const QFont& font, int width) {
+        layoutText(text, font, width, Qt::AlignLeft, std::numeric_limits<int>::max(),
+                   [&](const QTextLine& line, int, const QString&) {
+                       line.draw(&painter, QPointF(0, 0));
+                   });
+    };
+    bool inMainWindow = false;
+    QStringList next;
+    for (const ControlDefinition& control : first->controls)
+        next += control.shows;
+    for (const QString& name : std::as_const(next)) {
+        const auto definition = loadWindowDefinition(name, nullptr);
+        if (!definition)
+            continue;
+        inMainWindow = inMainWindow || definition->kind == WindowKind::MdiChild;
+        draw(definition->caption, QApplication::font("QMdiSubWindow"), scratch.width());
+        for (const ControlDefinition& control : definition->controls)
+            draw(control.caption, qtFont(control.font ? *control.font : definition->font),
+                 twipsToPixels(control.width));
+    }
+    if (!inMainWindow)
+        return;
+    const QHash<QString, DefinitionOutline>& outlines = definitionOutlines();
+    for (auto outline = outlines.begin(); outline != outlines.end(); ++outline) {
+        if (outline->kind != WindowKind::MdiFrame)
+            continue;
+        if (const auto frame = loadWindowDefinition(outline.key(), nullptr))
+            for (const MenuItemDefinition& title : frame->menu)
+                draw(title.caption, QApplication::font("QMenuBar"), scratch.width());
+    }
+}
+
+// Once the first window has painted, two turns of the event loop later, when what else
+// that paint set off has run.
+void drawNextTextsAfterFirstPaint() {
+    class FirstPaint : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+                QCoreApplication::instance()->removeEventFilter(this);
+                deleteLater();
+                QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { drawNextTexts(); }); });
+            }
+            return false;
+        }
+    };
+    if (auto* application = QCoreApplication::instance())
+        application->installEventFilter(new FirstPaint);
+}
+
+} // namespace
+
+void prepareBeforeApplication() {
+    // The image readers' list of plugins is read here, on this thread: the application's
+    // constructor resets the plugin folders, which the worker must then not be reading.
+    QImageReader::supportedImageFormats();
+    // While the application connects to the display, a worker reads what the registry
+    // needs of the definitions and decodes the pictures of the first window.
+    QThreadPool::globalInstance()->start([] {
+        const QHash<QString, DefinitionOutline>& outlines = definitionOutlines();
+        for (auto outline = outlines.begin(); outline != outlines.end(); ++outline) {
+            if (!outline->startsProgram)
+                continue;
+            const auto first = loadWindowDefinition(outline.key(), nullptr);
+            if (!first)
+                return;
+            QStringList pictures;
+            if (!first->programIcon.isEmpty())
+                pictures.append(first->programIcon);
+            for (const ControlDefinition& control : first->controls)
+                if (!control.picture.isEmpty())
+                    pictures.append(control.picture);
+            for (const QString& picture : std::as_const(pictures))
+                EmbeddedPictures::instance().picture(picture);
+            return;
+        }
+    });
+}
 
 void prepareApplication() {
     QApplication::setApplicationName(QStringLiteral("РТ(К)"));
@@ -23,15 +127,18 @@ void prepareApplication() {
     // opening one does not wait for its decoder.
     EmbeddedPictures::instance().decodeAheadAfterFirstPaint();
     installFonts();
+    drawNextTextsAfterFirstPaint();
     registerWindows();
     // The picture that stands for the program on title bars and the taskbar is named by
     // the definition of the window the program starts with.
     const auto first = loadWindowDefinition(WindowManager::instance().startingWindow(), nullptr);
     if (first && !first->programIcon.isEmpty())
-        QApplication::setWindowIcon(QIcon(embeddedPicturePath(first->programIcon)));
+        QApplication::setWindowIcon(
+            QIcon(QPixmap::fromImage(EmbeddedPictures::instance().picture(first->programIcon))));
 }
 
 int runProgram(int argc, char** argv) {
+    prepareBeforeApplication();
     QApplication app(argc, argv);
     prepareApplication();
     WindowManager& windows = WindowManager::instance();

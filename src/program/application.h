@@ -5,6 +5,9 @@ namespace rtk {
 // Gives every window with real behaviour its class: the one place that names them.
 void registerWindows();
 
+// Starts what can be done before the QApplication exists on a worker thread; optional.
+void prepareBeforeApplication();
+
 // Sets up fonts, style and windows for a QApplication that already exists.
 void prepareApplication();
 

@@ -506,6 +506,17 @@ std::optional<DefinitionOutline> definitionOutline(const QString& windowName) {
     return outline;
 }
 
+const QHash<QString, DefinitionOutline>& definitionOutlines() {
+    static const QHash<QString, DefinitionOutline> outlines = [] {
+        QHash<QString, DefinitionOutline> read;
+        for (const QString& name : definedWindowNames())
+            if (const std::optional<DefinitionOutline> outline = definitionOutline(name))
+                read.insert(name, *outline);
+        return read;
+    }();
+    return outlines;
+}
+
 QString embeddedPicturePath(const QString& pictureName) {
     return QStringLiteral(":/pictures/") + pictureName;
 }

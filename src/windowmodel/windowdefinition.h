@@ -3,6 +3,7 @@
 #include "windowmodel/messages.h"
 
 #include <QColor>
+#include <QHash>
 #include <QJsonArray>
 #include <QList>
 #include <QMap>
@@ -144,6 +145,9 @@ struct DefinitionOutline {
     bool startsProgram = false;
 };
 std::optional<DefinitionOutline> definitionOutline(const QString& windowName);
+// The outlines of every embedded definition, by window name: read at the first call, on
+// whichever thread makes it (another thread asking meanwhile waits for that reading).
+const QHash<QString, DefinitionOutline>& definitionOutlines();
 std::optional<WindowKind> definedWindowKind(const QString& windowName);
 
 // Where embedded pictures live.

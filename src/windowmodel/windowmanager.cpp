@@ -38,13 +38,13 @@ WindowManager& WindowManager::instance() {
 
 WindowManager::WindowManager() {
     quitHandler_ = [] { QCoreApplication::quit(); };
-    for (const QString& name : definedWindowNames()) {
-        known_.insert(name);
-        const std::optional<DefinitionOutline> outline = definitionOutline(name);
-        if (outline && outline->kind == WindowKind::MdiFrame)
-            frameName_ = name;
-        if (outline && outline->startsProgram)
-            startingWindow_ = name;
+    const QHash<QString, DefinitionOutline>& outlines = definitionOutlines();
+    for (auto outline = outlines.begin(); outline != outlines.end(); ++outline) {
+        known_.insert(outline.key());
+        if (outline->kind == WindowKind::MdiFrame)
+            frameName_ = outline.key();
+        if (outline->startsProgram)
+            startingWindow_ = outline.key();
     }
     connect(&ProblemReporter::instance(), &ProblemReporter::windowClosed, this,
             &WindowManager::checkForQuit);
