@@ -6,8 +6,10 @@
 #include "windowmodel/problemreporter.h"
 
 #include <QDir>
+#include <QIcon>
 #include <QPainter>
-#include <QStyle>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +27,39 @@ constexpr int ProgressHeight = 7;
 constexpr int Inset = 2;
 constexpr int MarkWidth = 3;
 constexpr int StartLatestMs = 250;
+
+enum class Symbol { Play, Pause, Stop };
+
+// The buttons' symbols, drawn here rather than asked of the style: the style looks them up
+// in the desktop's icon themes first, which reads every theme's index and holds up the
+// hymn page's first showing by several milliseconds.
+QIcon symbolIcon(Symbol symbol, const QColor& colour) {
+    QIcon icon;
+    for (const int side : {16, 32}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.scale(side / 16.0, side / 16.0);
+        switch (symbol) {
+        case Symbol::Play:
+            painter.drawPolygon(QPolygonF({QPointF(4, 2.5), QPointF(13, 8), QPointF(4, 13.5)}));
+            break;
+        case Symbol::Pause:
+            painter.drawRect(QRectF(4, 3, 3, 10));
+            painter.drawRect(QRectF(9, 3, 3, 10));
+            break;
+        case Symbol::Stop:
+            painter.drawRect(QRectF(3.5, 3.5, 9, 9));
+            break;
+        }
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 QToolButton* makeButton(QWidget* parent, const QString& objectName) {
     auto* button = new QToolButton(parent);
@@ -82,7 +117,7 @@ private:
 MediaControl::MediaControl(QWidget* parent)
     : QWidget(parent), playPause_(makeButton(this, QStringLiteral("playPause"))),
       stop_(makeButton(this, QStringLiteral("stop"))), progress_(new PositionBar(this)) {
-    stop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    stop_->setIcon(symbolIcon(Symbol::Stop, palette().color(QPalette::ButtonText)));
     stop_->setToolTip(QStringLiteral("Остановить"));
     progress_->setObjectName(QStringLiteral("progress"));
     answerWait_.setSingleShot(true);
@@ -331,7 +366,7 @@ void MediaControl::showState() {
 void MediaControl::showPlayOrPause() {
     const bool playing = shownMode_ == Mode::Playing;
     playPause_->setIcon(
-        style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+        symbolIcon(playing ? Symbol::Pause : Symbol::Play, palette().color(QPalette::ButtonText)));
     playPause_->setToolTip(playing ? QStringLiteral("Пауза") : QStringLiteral("Воспроизвести"));
 }
 
