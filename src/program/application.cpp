@@ -1,6 +1,7 @@
 #include "program/application.h"
 
 #include "windowmodel/embeddedpictures.h"
+#include "windowmodel/firstpaint.h"
 #include "windowmodel/fonts.h"
 #include "windowmodel/programstyle.h"
 #include "windowmodel/twips.h"
@@ -14,7 +15,6 @@
 #include <QPixmap>
 #include <QTextLayout>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <limits>
 
@@ -68,24 +68,6 @@ void drawNextTexts() {
     }
 }
 
-// Once the first window has painted, two turns of the event loop later, when what else
-// that paint set off has run.
-void drawNextTextsAfterFirstPaint() {
-    class FirstPaint : public QObject {
-    public:
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-                QCoreApplication::instance()->removeEventFilter(this);
-                deleteLater();
-                QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { drawNextTexts(); }); });
-            }
-            return false;
-        }
-    };
-    if (auto* application = QCoreApplication::instance())
-        application->installEventFilter(new FirstPaint);
-}
-
 } // namespace
 
 void prepareBeforeApplication() {
@@ -127,7 +109,7 @@ void prepareApplication() {
     // opening one does not wait for its decoder.
     EmbeddedPictures::instance().decodeAheadAfterFirstPaint();
     installFonts();
-    drawNextTextsAfterFirstPaint();
+    afterFirstPaint(drawNextTexts);
     registerWindows();
     // The picture that stands for the program on title bars and the taskbar is named by
     // the definition of the window the program starts with.

@@ -1,14 +1,13 @@
 #include "windowmodel/embeddedpictures.h"
 
+#include "windowmodel/firstpaint.h"
 #include "windowmodel/windowdefinition.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -63,23 +62,7 @@ void EmbeddedPictures::decodeAhead() {
 }
 
 void EmbeddedPictures::decodeAheadAfterFirstPaint() {
-    class FirstPaint : public QObject {
-    public:
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-                QCoreApplication::instance()->removeEventFilter(this);
-                deleteLater();
-                // Two turns of the event loop later, when what else that paint set off
-                // has run.
-                QTimer::singleShot(0, [] {
-                    QTimer::singleShot(0, [] { EmbeddedPictures::instance().decodeAhead(); });
-                });
-            }
-            return false;
-        }
-    };
-    if (auto* application = QCoreApplication::instance())
-        application->installEventFilter(new FirstPaint);
+    afterFirstPaint([] { EmbeddedPictures::instance().decodeAhead(); });
 }
 
 bool EmbeddedPictures::claim(const QString& name) {
