@@ -17,6 +17,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <algorithm>
+
 namespace rtk::test {
 
 namespace {
@@ -147,6 +149,18 @@ int quitRequests() {
 
 WindowManager& windows() {
     return WindowManager::instance();
+}
+
+void verifyIsEmblem(const QIcon& icon, const QImage& emblem) {
+    QVERIFY(!emblem.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    QVERIFY(!sizes.isEmpty());
+    QVERIFY(std::any_of(sizes.begin(), sizes.end(), [](QSize size) { return size.width() >= 64; }));
+    for (const QSize size : sizes) {
+        const QImage expected = emblem.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_RGB32), expected);
+    }
 }
 
 void click(QWidget* widget, Qt::MouseButton button) {

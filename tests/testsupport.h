@@ -3,6 +3,8 @@
 #include "windowmodel/form.h"
 #include "windowmodel/windowmanager.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -97,6 +99,10 @@ template <typename T = QWidget> T* control(const QString& window, const QString&
         qFatal("%s has no control %s", qPrintable(window), qPrintable(name));
     return found;
 }
+
+// Fails the running test unless `icon` shows `emblem` at every size it has, sizes up to
+// what task switchers use among them.
+void verifyIsEmblem(const QIcon& icon, const QImage& emblem);
 
 // Clicks a button or picture as the pupil would (press and release inside it).
 void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);

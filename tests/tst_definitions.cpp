@@ -77,10 +77,7 @@ private slots:
         QCOMPARE(test::windows().startingWindow(), QString("Form53"));
         const QImage emblem(embeddedPicturePath("Form7_Picture1.jpg"));
         QVERIFY(!emblem.isNull());
-        const QIcon icon = QApplication::windowIcon();
-        QVERIFY(!icon.isNull());
-        QCOMPARE(icon.pixmap(emblem.size()).toImage().convertToFormat(QImage::Format_RGB32),
-                 emblem.convertToFormat(QImage::Format_RGB32));
+        test::verifyIsEmblem(QApplication::windowIcon(), emblem);
     }
 
     void faultsAreRejected_data() {

@@ -59,7 +59,9 @@ private slots:
                                     windows.window("Form1")};
         for (QWidget* window : shown) {
             QVERIFY(window);
-            QCOMPARE(rgb32(window->windowIcon().pixmap(emblem.size()).toImage()), emblem);
+            test::verifyIsEmblem(window->windowIcon(), emblem);
+            if (QTest::currentTestFailed())
+                return;
         }
         test::resetWindows();
     }

@@ -68,6 +68,18 @@ void drawNextTexts() {
     }
 }
 
+// The emblem at the sizes that title bars, task switchers and taskbars use, each scaled
+// once. Every top-level window hands the window system its icon at each size the icon
+// has: the emblem's own 213 pixels would be sent again for every window, and scaled down
+// there.
+QIcon programIcon(const QImage& emblem) {
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(
+            emblem.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    return icon;
+}
+
 } // namespace
 
 void prepareBeforeApplication() {
@@ -114,9 +126,13 @@ void prepareApplication() {
     // The picture that stands for the program on title bars and the taskbar is named by
     // the definition of the window the program starts with.
     const auto first = loadWindowDefinition(WindowManager::instance().startingWindow(), nullptr);
-    if (first && !first->programIcon.isEmpty())
-        QApplication::setWindowIcon(
-            QIcon(QPixmap::fromImage(EmbeddedPictures::instance().picture(first->programIcon))));
+    if (first && !first->programIcon.isEmpty()) {
+        // The first window takes the emblem as it is; the sizes are scaled once it has
+        // painted, before the windows that follow it are made.
+        const QImage emblem = EmbeddedPictures::instance().picture(first->programIcon);
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(emblem)));
+        afterFirstPaint([emblem] { QApplication::setWindowIcon(programIcon(emblem)); });
+    }
 }
 
 int runProgram(int argc, char** argv) {
