@@ -31,6 +31,7 @@ const QColor SeaColour(0xb7, 0xd7, 0xee);
 const QColor AbroadColour(0xec, 0xe7, 0xdb);
 const QColor BorderColour(0x6e, 0x5a, 0x4c);
 const QColor CoastColour(0x2d, 0x5f, 0x8f);
+const QColor OutlineColour(0x7a, 0x1f, 0x2b);
 const QColor RiverColour(0x1f, 0x63, 0xc4);
 const QColor TextColour(0x20, 0x20, 0x20);
 const QColor SeaTextColour(0x2a, 0x5a, 0x9a);
@@ -1148,6 +1149,19 @@ QImage Atlas::draw(const Output& output, Lettering* lettering) const {
         };
     };
     auto plainBorder = [](const QColor& c) { return [c](int, int) { return c; }; };
+    // A whole map's ground, coasts, rivers and outline, beneath its lettering.
+    auto paintWholeMap = [&](const View& view, const Partition& partition, double fade,
+                             double riverScale, double outlineWidth) {
+        const GroundRaster ground = groundOf(region_, view, view.supersample);
+        QImage base = paintGround(ground, size, view.supersample, fillByArea(partition, fade),
+                                  plainBorder(BorderColour), 0.9);
+        QPainter painter(&base);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawCoasts(painter, region_, view, 0.8, CoastColour);
+        drawRivers(painter, region_, view, riverScale, RiverColour);
+        drawOutline(painter, region_, view, outlineWidth, OutlineColour);
+        return base;
+    };
 
     const QTransform quizToPixel = QTransform::fromScale(1 / 15.0, 1 / 15.0);
 
@@ -1155,21 +1169,14 @@ QImage Atlas::draw(const Output& output, Lettering* lettering) const {
         // The whole map of the map window: its own rectangles, numbered as the quiz.
         const View view{size, QTransform::fromScale(1 / 15.0, 1 / 15.0), &map_, 3};
         wholeMap = view.regionToPixel;
-        const GroundRaster ground = groundOf(region_, view, view.supersample);
-        picture = paintGround(ground, size, view.supersample, fillByArea(map_, 0.0),
-                              plainBorder(BorderColour), 0.9);
+        picture = paintWholeMap(view, map_, 0.0, 0.75, 1.8);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
-        drawCoasts(painter, region_, view, 0.8, CoastColour);
-        drawRivers(painter, region_, view, 0.75, RiverColour);
-        drawOutline(painter, region_, view, 1.8, QColor(0x7a, 0x1f, 0x2b));
-        const QRectF key =
-            titleBox(painter, placer, QPointF(448, 476),
-                     {{QStringLiteral("Республика Тирна (Кевания)"), font(11, true)},
-                      {QStringLiteral("улусы (районы) и их номера"), font(10)},
-                      {QStringLiteral("I — г. Кеванск и прилегающая территория"), font(9)},
-                      {QStringLiteral("II — г. Нерюнгри и прилегающая территория"), font(9)}});
-        Q_UNUSED(key);
+        titleBox(painter, placer, QPointF(448, 476),
+                 {{QStringLiteral("Республика Тирна (Кевания)"), font(11, true)},
+                  {QStringLiteral("улусы (районы) и их номера"), font(10)},
+                  {QStringLiteral("I — г. Кеванск и прилегающая территория"), font(9)},
+                  {QStringLiteral("II — г. Нерюнгри и прилегающая территория"), font(9)}});
         blockTownDots(placer, region_, view, 1.0);
         keepFillVisible(placer, map_, view);
         drawNumbers(painter, placer, region_, map_, view, 13);
@@ -1189,14 +1196,9 @@ QImage Atlas::draw(const Output& output, Lettering* lettering) const {
             size, quiz_.toRegion().inverted() * quizToPixel * QTransform::fromScale(scale, scale),
             &quiz_, 3};
         wholeMap = view.regionToPixel;
-        const GroundRaster ground = groundOf(region_, view, view.supersample);
-        picture = paintGround(ground, size, view.supersample, fillByArea(quiz_, 0.25),
-                              plainBorder(BorderColour), 0.9);
+        picture = paintWholeMap(view, quiz_, 0.25, 0.6 * scale, 1.6);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
-        drawCoasts(painter, region_, view, 0.8, CoastColour);
-        drawRivers(painter, region_, view, 0.6 * scale, RiverColour);
-        drawOutline(painter, region_, view, 1.6, QColor(0x7a, 0x1f, 0x2b));
         titleBox(painter, placer, QPointF(4, 4),
                  {{QStringLiteral("THE REPUBLIC OF TIRNA (KEVANIA)"), font(11, true)},
                   {QStringLiteral("Administrative map"), font(10)}});
@@ -1217,14 +1219,9 @@ QImage Atlas::draw(const Output& output, Lettering* lettering) const {
         toPixel.translate(-bounds.center().x(), -bounds.center().y());
         const View view{size, toPixel, &map_, 3};
         wholeMap = view.regionToPixel;
-        const GroundRaster ground = groundOf(region_, view, view.supersample);
-        picture = paintGround(ground, size, view.supersample, fillByArea(map_, 0.0),
-                              plainBorder(BorderColour), 0.9);
+        picture = paintWholeMap(view, map_, 0.0, 0.75 * scale * 15, 1.8);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
-        drawCoasts(painter, region_, view, 0.8, CoastColour);
-        drawRivers(painter, region_, view, 0.75 * scale * 15, RiverColour);
-        drawOutline(painter, region_, view, 1.8, QColor(0x7a, 0x1f, 0x2b));
         // The key over the Sea of Okhotsk, clear of the land.
         titleBox(painter, placer, visibleArea(kind, size).bottomRight() - QPointF(6, 6),
                  {{QStringLiteral("Districts of the republic"), font(12, true)},
@@ -1260,7 +1257,7 @@ QImage Atlas::draw(const Output& output, Lettering* lettering) const {
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         drawRivers(painter, region_, view, 0.25, RiverColour);
-        drawOutline(painter, region_, view, 1.0, QColor(0x7a, 0x1f, 0x2b));
+        drawOutline(painter, region_, view, 1.0, OutlineColour);
         const QPointF capital = toPixel.map(region_.towns.first().at);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0xc0, 0x10, 0x10));
@@ -1376,7 +1373,7 @@ QImage Atlas::drawDistrict(const Output& output, LabelPlacer& placer) const {
     drawCoasts(painter, region_, view, 1.0, faded(CoastColour, 0.3));
     const double riverScale = std::clamp(scale * 15 * 0.45, 0.9, 2.2);
     drawRivers(painter, region_, view, riverScale, RiverColour);
-    drawOutline(painter, region_, view, 2.0, faded(QColor(0x7a, 0x1f, 0x2b), 0.4));
+    drawOutline(painter, region_, view, 2.0, faded(OutlineColour, 0.4));
 
     // Title: the number the quiz gives the area, its name and its centre.
     QString centre;
